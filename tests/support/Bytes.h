@@ -1,0 +1,33 @@
+#pragma once
+
+#include <windows.h>
+
+#include <random>
+#include <span>
+#include <vector>
+
+namespace Support {
+
+using Bytes = std::vector<BYTE>;
+
+inline Bytes ToBytes(std::span<const BYTE> data) { return {data.begin(), data.end()}; }
+
+inline void Append(Bytes& bytes, std::span<const BYTE> more) {
+  bytes.insert(bytes.end(), more.begin(), more.end());
+}
+
+inline Bytes Join(const std::vector<Bytes>& pieces) {
+  Bytes whole;
+  for (const Bytes& piece : pieces) Append(whole, piece);
+  return whole;
+}
+
+// The same bytes for the same seed.
+inline Bytes RandomBytes(std::size_t size, unsigned seed = 1) {
+  std::mt19937 random(seed);
+  Bytes bytes(size);
+  for (BYTE& byte : bytes) byte = static_cast<BYTE>(random());
+  return bytes;
+}
+
+}  // namespace Support
