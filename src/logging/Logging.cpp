@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <vector>
 
 #include "platform/Module.h"
 #include "platform/Result.h"
+#include "wintools/FileVersion.h"
 #include "wintools/Strings.h"
 
 using WinTools::FormatString;
@@ -18,19 +18,8 @@ constexpr std::size_t kMaxMessageSize = 10'240;
 std::atomic<bool> g_bLogDestroyed = false;
 
 std::string DescribeVersion(const std::string& modulePath) {
-  std::vector<BYTE> resource(GetFileVersionInfoSizeA(modulePath.c_str(), nullptr));
-  void* pValue = nullptr;
-  UINT size = 0;
-  if (resource.empty() ||
-      !GetFileVersionInfoA(modulePath.c_str(), 0, static_cast<DWORD>(resource.size()),
-                           resource.data()) ||
-      !VerQueryValueA(resource.data(), "\\", &pValue, &size) || size < sizeof(VS_FIXEDFILEINFO)) {
-    return {};
-  }
-  const auto& info = *static_cast<const VS_FIXEDFILEINFO*>(pValue);
-  return FormatString(" version %d.%d.%d.%d", HIWORD(info.dwFileVersionMS),
-                      LOWORD(info.dwFileVersionMS), HIWORD(info.dwFileVersionLS),
-                      LOWORD(info.dwFileVersionLS));
+  const std::optional<std::string> version = WinTools::ReadFileVersion(modulePath);
+  return version ? " version " + *version : "";
 }
 
 std::string DescribeSystem() {
