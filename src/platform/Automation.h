@@ -29,6 +29,7 @@ class CComBSTR {
     return &m_text;
   }
 
+  void Attach(BSTR text) { SysFreeString(std::exchange(m_text, text)); }
   [[nodiscard]] BSTR Detach() { return std::exchange(m_text, nullptr); }
 
  private:

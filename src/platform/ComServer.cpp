@@ -1,7 +1,5 @@
 #include "platform/ComServer.h"
 
-#include <string>
-
 #include "platform/ComPtr.h"
 #include "platform/Module.h"
 #include "platform/RegKey.h"
@@ -50,12 +48,6 @@ class CClassFactory final : public CUnknown, public IClassFactory {
   const CFactoryTemplate& m_entry;
 };
 
-std::wstring GetClassKeyPath(REFCLSID clsid) {
-  wchar_t szClsid[sizeof("{00000000-0000-0000-0000-000000000000}")];
-  StringFromGUID2(clsid, szClsid, ARRAYSIZE(szClsid));
-  return std::wstring(L"CLSID\\") + szClsid;
-}
-
 HRESULT RegisterEntry(const CFactoryTemplate& entry) {
   const std::wstring modulePath = GetModulePath(GetModuleInstance());
   if (modulePath.empty()) return E_FAIL;
@@ -80,6 +72,12 @@ HRESULT UnregisterEntry(const CFactoryTemplate& entry) {
 }
 
 }  // namespace
+
+std::wstring GetClassKeyPath(REFCLSID clsid) {
+  wchar_t szClsid[sizeof("{00000000-0000-0000-0000-000000000000}")];
+  StringFromGUID2(clsid, szClsid, ARRAYSIZE(szClsid));
+  return std::wstring(L"CLSID\\") + szClsid;
+}
 
 HRESULT GetClassObject(std::span<const CFactoryTemplate> templates, REFCLSID clsid, REFIID riid,
                        void** ppv) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <span>
+#include <string>
 
 #include "platform/FilterSetup.h"
 #include "platform/Unknown.h"
@@ -16,6 +17,9 @@ struct CFactoryTemplate {
   // Only for a filter.
   const AMOVIESETUP_FILTER* pSetup = nullptr;
 };
+
+// Where a class is registered, below HKEY_CLASSES_ROOT.
+std::wstring GetClassKeyPath(REFCLSID clsid);
 
 // The body of DllGetClassObject.
 HRESULT GetClassObject(std::span<const CFactoryTemplate> templates, REFCLSID clsid, REFIID riid,
