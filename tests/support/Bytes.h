@@ -4,6 +4,7 @@
 
 #include <random>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace Support {
@@ -20,6 +21,17 @@ inline Bytes Join(const std::vector<Bytes>& pieces) {
   Bytes whole;
   for (const Bytes& piece : pieces) Append(whole, piece);
   return whole;
+}
+
+// Reads pairs of hexadecimal digits, which blanks may separate.
+inline Bytes FromHex(std::string_view text) {
+  std::string digits(text);
+  std::erase(digits, ' ');
+  Bytes bytes;
+  for (std::size_t i = 0; i < digits.size(); i += 2) {
+    bytes.push_back(static_cast<BYTE>(std::stoi(digits.substr(i, 2), nullptr, 16)));
+  }
+  return bytes;
 }
 
 // The same bytes for the same seed.

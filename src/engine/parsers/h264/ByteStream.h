@@ -1,0 +1,17 @@
+#pragma once
+
+#include <windows.h>
+
+// The two forms in which H.264 arrives: NAL units behind start codes (Annex B) or behind lengths.
+namespace Qelcaster {
+
+// Finds the first start code, of three bytes or four. One in the last three bytes is not found.
+bool FindStartCode(const BYTE* pData, DWORD dwLength, const BYTE** ppFound, DWORD* pdwCodeLength);
+
+// Whether the data begin with a start code.
+bool IsAnnexB(const BYTE* pData, DWORD dwLength);
+
+// A length field of 2, 3 or 4 bytes; of one byte for any other size.
+DWORD ReadBigEndian(const BYTE* pData, int nBytes);
+
+}  // namespace Qelcaster
