@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/packetizers/QelMp2tPacketizer.h"
 #include "engine/packetizers/QelSimplePacketizer.h"
 
 namespace Qelcaster::Paketizers {
@@ -20,6 +21,8 @@ void RegisterPacketizers(CQelModuleFactory& factory) {
   } rows[] = {
       {"Simple packetizer", CreateModule<CQelSimplePacketizer>, unparsed, raw},
       {"Simple RTP packetizer", CreateModule<CQelSimpleRtpPacketizer>, unparsed, rtp},
+      {"Mp2t UDP packetizer", CreateModule<CQelMp2tUdpPacketizer>, {Type::kMpeg2Transport}, raw},
+      {"Mp2t RTP packetizer", CreateModule<CQelMp2tRtpPacketizer>, {Type::kMpeg2Transport}, rtp},
   };
 
   for (const auto& row : rows) {
