@@ -13,7 +13,7 @@
 #include <oaidl.h>
 #include <objidl.h>
 
-// One parameter. Release it before the filter.
+// One parameter. A reference to it keeps the filter alive.
 struct DECLSPEC_UUID("53D4610E-6AF9-412F-9600-E51E6037752B") DECLSPEC_NOVTABLE IParamConfig
     : IUnknown {
   // Sets the pending value and, with `bCommit`, the stored one too; the streams follow at the next
@@ -51,6 +51,7 @@ struct DECLSPEC_UUID("90EA1706-73C1-4FAA-8A94-954A0527F6F9") DECLSPEC_NOVTABLE I
     : IUnknown {
   // Called on the thread that commits or declines. A commit names the read-only parameters, a
   // decline those that it put back. The array is valid during the call; the result is ignored.
+  // Other threads that commit, decline, register or unregister wait for the call to return.
   virtual STDMETHODIMP OnModuleNotify(long lCount, const GUID* pIds) = 0;
 };
 

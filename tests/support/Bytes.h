@@ -13,6 +13,12 @@ using Bytes = std::vector<BYTE>;
 
 inline Bytes ToBytes(std::span<const BYTE> data) { return {data.begin(), data.end()}; }
 
+// A record as it lies in memory.
+template <class Record>
+Bytes BytesOf(const Record& record) {
+  return ToBytes({reinterpret_cast<const BYTE*>(&record), sizeof(record)});
+}
+
 inline void Append(Bytes& bytes, std::span<const BYTE> more) {
   bytes.insert(bytes.end(), more.begin(), more.end());
 }
