@@ -2,6 +2,7 @@
 
 #include "platform/CountingFilter.h"
 #include "platform/Module.h"
+#include "platform/PosPassThru.h"
 #include "support/Bytes.h"
 #include "support/TestGraph.h"
 
@@ -112,6 +113,17 @@ TEST_F(BaseFilter, EnumeratesPinsAndTypesAndNoticesAChange) {
   EXPECT_EQ(pTypes->Next(2, types, &ulFetched), S_FALSE);
   ASSERT_EQ(ulFetched, 1u);
   EXPECT_EQ(CMediaType::Adopt(types[0]).subtype.Data1, 0x33363248u);
+}
+
+TEST_F(BaseFilter, AnAggregatedPassThroughSharesTheFiltersIdentity) {
+  HRESULT hr = E_FAIL;
+  const CPosPassThru passThru(m_pFilter->GetOwner(), &hr, &m_pin);
+  ASSERT_EQ(hr, S_OK);
+  for (const IID& iid : {IID_IMediaSeeking, IID_IMediaPosition}) {
+    CComPtr<IUnknown> pOffered;
+    ASSERT_EQ(passThru.NonDelegatingQueryInterface(iid, reinterpret_cast<void**>(&pOffered)), S_OK);
+    EXPECT_EQ(Query<IUnknown>(pOffered).Get(), m_pFilter->GetOwner());
+  }
 }
 
 }  // namespace
