@@ -148,12 +148,14 @@ TEST_F(MultiRenderer, APendingEndDoesNotOutliveTheGraph) {
   EXPECT_FALSE(IsModuleLocked());
 }
 
-TEST_F(MultiRenderer, APinStaysUsableWhenTheRendererHasLetItGoAndBeenLetGo) {
+TEST_F(MultiRenderer, APinThatAClientHoldsKeepsTheRendererAlive) {
   const CComPtr<IPin> pListed = m_pRenderer->GetPin(0);
   const CComPtr<IPin> pRemoved = m_pRenderer->GetPin(1);
   ASSERT_EQ(m_graph->Disconnect(*m_sources[1]), S_OK);
   EXPECT_EQ(m_pRenderer->RemovePin(m_pRenderer->GetPin(1)), S_OK);
+  const std::weak_ptr<void> pLife = m_pRenderer->m_pLife;
   ReleaseGraph();
+  ASSERT_FALSE(pLife.expired());
 
   const CMediaType type;
   for (IPin* pPin : {pListed, pRemoved}) {

@@ -44,6 +44,9 @@ class RecordingRenderer : public CMultiRenderer {
     return Run(m_llStartTime + StreamTime() - streamTime);
   }
 
+  // For a weak pointer that tells whether the renderer is still there.
+  const std::shared_ptr<void> m_pLife = std::make_shared<int>();
+
  private:
   HRESULT DoRenderSample(IMediaSample*, DWORD_PTR tag) override {
     const CAutoLock lock(&m_rendererLock);
