@@ -35,4 +35,27 @@ HRESULT IsMulticastAddress(const char* szHost, bool& bMulticast) {
   return S_OK;
 }
 
+std::optional<std::string> GetHostName() {
+  char szName[MAX_PATH];
+  if (gethostname(szName, sizeof(szName)) != 0) return std::nullopt;
+  return szName;
+}
+
+std::optional<std::vector<std::string>> GetLocalAddresses() {
+  in_addr address;
+  const hostent* pHost = gethostbyname(nullptr);
+  if (!pHost || pHost->h_length != sizeof(address)) return std::nullopt;
+
+  std::vector<std::string> addresses;
+  for (char** ppAddress = pHost->h_addr_list; *ppAddress; ++ppAddress) {
+    std::memcpy(&address, *ppAddress, sizeof(address));
+    if (const char* szDotted = inet_ntoa(address)) addresses.emplace_back(szDotted);
+  }
+  return addresses;
+}
+
+bool IsLoopbackName(const std::string& name) {
+  return name == "127.0.0.1" || _stricmp(name.c_str(), "localhost") == 0;
+}
+
 }  // namespace WinTools
