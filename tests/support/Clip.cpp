@@ -1,50 +1,15 @@
 #include "support/Clip.h"
 
-#include <sstream>
-#include <stdexcept>
-
 #include "platform/Module.h"
 #include "support/Process.h"
 
 namespace Support {
-namespace {
-
-std::string ReadClipFile(const std::string& name) {
-  const std::filesystem::path program = GetModulePath(nullptr);
-  std::string content = ReadTextFile((program.parent_path() / "clips" / name).string());
-  if (content.empty()) throw std::runtime_error("the build has not made the clip " + name);
-  return content;
-}
-
-ClipSample ReadSample(std::istream& indexLine, std::istream& samples) {
-  std::size_t size = 0;
-  indexLine >> size;
-  ClipSample sample{Bytes(size), std::nullopt};
-  if (LONGLONG llTime = 0; indexLine >> llTime) sample.time = llTime;
-  if (!samples.read(reinterpret_cast<char*>(sample.data.data()), std::ssize(sample.data))) {
-    throw std::runtime_error("a clip's index does not fit its samples");
-  }
-  return sample;
-}
-
-}  // namespace
 
 Clip Clip::Load(const std::string& name) {
-  Clip clip;
-  const std::string file = ReadClipFile(name);
-  clip.file.assign(file.begin(), file.end());
-
-  std::istringstream samples(ReadClipFile(name + ".samples"));
-  std::istringstream index(ReadClipFile(name + ".index"));
-  for (std::string key, value; index >> key >> std::ws && std::getline(index, value);) {
-    std::istringstream line(value);
-    if (key == "codec") line >> clip.codec;
-    if (key == "rate") line >> clip.dwSampleRate;
-    if (key == "channels") line >> clip.dwChannels;
-    if (key == "config") clip.config = FromHex(value);
-    if (key == "sample") clip.samples.push_back(ReadSample(line, samples));
-  }
-  return clip;
+  const std::filesystem::path program = GetModulePath(nullptr);
+  const std::string path = (program.parent_path() / "clips" / name).string();
+  const std::string file = ReadTextFile(path);
+  return {Example::Clip::Load(path), Bytes(file.begin(), file.end())};
 }
 
 Bytes Clip::GetStream() const { return Recut(samples, Cut::kWhole).front().data; }

@@ -1,32 +1,24 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "examples/Clip.h"
 #include "support/Bytes.h"
 
 namespace Support {
 
-struct ClipSample {
-  Bytes data;
-  std::optional<LONGLONG> time;
-};
+using Example::ClipSample;
 
 // A clip of tests/clips/CMakeLists.txt, as FFmpeg has taken it apart. A test program that loads
 // one NEEDS clips.
-struct Clip {
+struct Clip : Example::Clip {
   static Clip Load(const std::string& name);
 
   // All samples, back to back.
   Bytes GetStream() const;
 
   Bytes file;
-  std::string codec;
-  DWORD dwSampleRate = 0;
-  DWORD dwChannels = 0;
-  Bytes config;  // FFmpeg's "extradata".
-  std::vector<ClipSample> samples;
 };
 
 // Ways to deliver one stream that must all give the same units.
