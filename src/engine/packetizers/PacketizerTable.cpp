@@ -2,7 +2,11 @@
 
 #include <vector>
 
+#include "engine/packetizers/LatmRtpPacketizer.h"
+#include "engine/packetizers/QelAacRtpPacketizer.h"
+#include "engine/packetizers/QelAmrRtpPacketizer.h"
 #include "engine/packetizers/QelMp2tPacketizer.h"
+#include "engine/packetizers/QelMpaRtpPacketizer.h"
 #include "engine/packetizers/QelSimplePacketizer.h"
 
 namespace Qelcaster::Paketizers {
@@ -12,6 +16,7 @@ void RegisterPacketizers(CQelModuleFactory& factory) {
   const std::vector unparsed = {Type::kMpeg1System, Type::kMpeg2Program, Type::kUnknown};
   const std::vector raw = {QelTransport::kUdp, QelTransport::kTcp};
   const std::vector rtp = {QelTransport::kRtpOverUdp, QelTransport::kRtpOverTcp};
+  const std::vector rtpOverUdp = {QelTransport::kRtpOverUdp};
 
   const struct {
     const char* szName;
@@ -23,6 +28,11 @@ void RegisterPacketizers(CQelModuleFactory& factory) {
       {"Simple RTP packetizer", CreateModule<CQelSimpleRtpPacketizer>, unparsed, rtp},
       {"Mp2t UDP packetizer", CreateModule<CQelMp2tUdpPacketizer>, {Type::kMpeg2Transport}, raw},
       {"Mp2t RTP packetizer", CreateModule<CQelMp2tRtpPacketizer>, {Type::kMpeg2Transport}, rtp},
+      {"AAC RTP packetizer", CreateModule<CQelAacRtpPacketizer>, {Type::kAac}, rtp},
+      {"LATM RTP packetizer", CreateModule<LatmRtpPacketizer>, {Type::kLatm}, rtpOverUdp},
+      {"AMR RTP packetizer", CreateModule<CQelAmrRtpPacketizer>, {Type::kAmr}, rtp},
+      {"Mp1a RTP packetizer", CreateModule<CQelMpaRtpPacketizer>, {Type::kMpeg1Audio}, rtp},
+      {"Mp2a RTP packetizer", CreateModule<CQelMpaRtpPacketizer>, {Type::kMpeg2Audio}, rtp},
   };
 
   for (const auto& row : rows) {
