@@ -1,0 +1,48 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Socket.h"
+#include "engine/core/QelSampleBuffer.h"
+#include "engine/core/WakeSignal.h"
+#include "wintools/ThreadCtrl.h"
+
+namespace Qelcaster {
+
+// One connection of a TCP sender, with a queue and a thread of its own. The thread takes packets
+// out of the queue before it sends them and holds no lock while it does, so a client that stops
+// reading holds up nobody else.
+class CQelTcpSenderClient final : public WinTools::CThreadCtrl {
+ public:
+  explicit CQelTcpSenderClient(CSocket connection);
+  // Hands the network what it takes without waiting, and closes the connection.
+  ~CQelTcpSenderClient() override;
+
+  // Queues a copy. A full queue is emptied for it; E_OUTOFMEMORY when even that makes no room.
+  HRESULT send_data(const BYTE* pData, DWORD dwLength);
+
+  // Whether the connection has broken.
+  bool HasFailed() const { return !IsRunning(); }
+
+ private:
+  static constexpr DWORD kQueueSize = 1'024'000;
+
+  HRESULT OnThreadStart() override;
+  HRESULT process() override;
+  HRESULT OnThreadStop() override;
+
+  // S_OK when the queue is empty, S_FALSE when the socket is full.
+  HRESULT SendQueued();
+  bool TakeBatch();
+
+  WinTools::syncObjects::CEventObj m_writable{WinTools::syncObjects::EventReset::kManual};
+  CSocket m_socket;
+  QelSampleBuffer m_queue{kQueueSize};
+  CWakeSignal m_dataSignal;
+
+  // The header, and after it whole packets, that are on their way and can no longer be dropped.
+  std::vector<char> m_batch;
+  std::size_t m_batchSent = 0;
+};
+
+}  // namespace Qelcaster
