@@ -14,6 +14,9 @@ enum class QelSdpProfileKind : DWORD { kIsma = 0, kNokiaAvc = 1 };
 // The largest payload of a UDP datagram over IPv4.
 constexpr DWORD kMaxUdpPayloadSize = 65'507;
 
+// The largest output queue, whether it is set or grows by itself.
+constexpr DWORD kMaxBufferSize = 65535 * 1024;
+
 constexpr char kDefaultSessionName[] = "Brenlik Qelcaster";
 constexpr char kDefaultSessionInfo[] = "Brenlik streaming";
 constexpr char kDefaultSessionUri[] = "https://www.example.com/qelcaster";

@@ -1,0 +1,42 @@
+#include "engine/QelInRateControl.h"
+
+#include "logging/Logging.h"
+
+namespace Qelcaster {
+namespace {
+
+// A time stamp that is wrong by hours must not halt the stream for as long.
+constexpr DWORD kMaxTimeStampWaitMs = 3000;
+
+}  // namespace
+
+HRESULT CQelRateControlIn::Flush() {
+  const HRESULT hr = CQelRateControl::Flush();
+  m_llBytes = 0;
+  m_llLastTime = kNoTime;
+  return hr;
+}
+
+void CQelRateControlIn::WaitForSendTime(DWORD dwLength, LONGLONG llTime) {
+  IQelClock* pClock = GetClock();
+  if (!pClock || !m_bPacing || !MayWait()) return;
+  if (m_bSyncPoint) {
+    WaitForTimeStamp(*pClock, llTime);
+  } else {
+    WaitForBytes(*pClock, dwLength);
+  }
+}
+
+void CQelRateControlIn::WaitForBytes(IQelClock& clock, DWORD dwLength) {
+  const DWORD dwBitRate = m_dwOwnBitRate;
+  if (dwBitRate == 0) return;
+  WaitForClock(clock, Rescale(m_llBytes += dwLength, 8 * kUnitsPerSecond, dwBitRate), INFINITE);
+}
+
+void CQelRateControlIn::WaitForTimeStamp(IQelClock& clock, LONGLONG llTime) {
+  if (llTime == kNoTime || m_llLastTime.exchange(llTime) == llTime) return;
+  WaitForClock(clock, WrappingAdd(llTime, GetStartTime()), kMaxTimeStampWaitMs);
+  LOG_TRACE(1, "CQelRateControlIn::WaitForSendTime %s", FormatReferenceTime(llTime).c_str());
+}
+
+}  // namespace Qelcaster
