@@ -30,7 +30,7 @@ class IQelRenderEngine {
   virtual std::string GetSdpMessage() = 0;
   // The status text of all streams.
   virtual std::string GetInfo() = 0;
-  // From the first stream that has the value; S_FALSE, and an empty value, when none has.
+  // From the first stream that has the value; S_FALSE when none has. The value is cleared first.
   virtual HRESULT GetStatValue(DWORD dwId, VARIANT* pValue) = 0;
 
   // Stops and deletes the engine.

@@ -233,11 +233,7 @@ void CQelStreamPipe::SetError(std::string text) {
 }
 
 HRESULT CQelStreamPipe::CheckModule(IQelBaseModule& module, HRESULT hr) {
-  if (FAILED(hr)) {
-    std::string text;
-    module.GetLastError(text);
-    SetError(std::move(text));
-  }
+  if (FAILED(hr)) SetError(GetErrorText(module));
   return hr;
 }
 

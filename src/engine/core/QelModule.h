@@ -72,4 +72,10 @@ class IQelBaseModule : public IQelStream {
   virtual HRESULT EndOfStream() = 0;
 };
 
+inline std::string GetErrorText(IQelBaseModule& module) {
+  std::string text;
+  module.GetLastError(text);
+  return text;
+}
+
 }  // namespace Qelcaster
