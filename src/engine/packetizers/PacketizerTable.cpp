@@ -5,6 +5,7 @@
 #include "engine/packetizers/LatmRtpPacketizer.h"
 #include "engine/packetizers/QelAacRtpPacketizer.h"
 #include "engine/packetizers/QelAmrRtpPacketizer.h"
+#include "engine/packetizers/QelAvcRtpPacketizer.h"
 #include "engine/packetizers/QelMp2tPacketizer.h"
 #include "engine/packetizers/QelMpaRtpPacketizer.h"
 #include "engine/packetizers/QelSimplePacketizer.h"
@@ -33,6 +34,7 @@ void RegisterPacketizers(CQelModuleFactory& factory) {
       {"AMR RTP packetizer", CreateModule<CQelAmrRtpPacketizer>, {Type::kAmr}, rtp},
       {"Mp1a RTP packetizer", CreateModule<CQelMpaRtpPacketizer>, {Type::kMpeg1Audio}, rtp},
       {"Mp2a RTP packetizer", CreateModule<CQelMpaRtpPacketizer>, {Type::kMpeg2Audio}, rtp},
+      {"AVC RTP packetizer", CreateModule<CQelAvcRtpPacketizer>, {Type::kH264}, rtp},
   };
 
   for (const auto& row : rows) {

@@ -16,14 +16,7 @@ HRESULT CQelBasePacketizer::Flush() {
 }
 
 HRESULT CQelBasePacketizer::Run(LONGLONG llStartTime) {
-  LOG_AND_RETURN_IF_FAILED(CQelBaseModule::Run(llStartTime));
-
-  // The parser needs the parameter sets, and the samples may never repeat them.
-  if (GetStream().type == QelStreamType::kH264) {
-    const std::span<const BYTE> block = GetStream().GetDecoderConfig();
-    PutData(block.data(), static_cast<DWORD>(block.size()), llStartTime);
-  }
-  return S_OK;
+  return LOG_IF_FAILED(CQelBaseModule::Run(llStartTime));
 }
 
 void CQelBasePacketizer::DeliverToNext(const CSampleDescr& packet) {

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <span>
+#include <vector>
+
 // The two forms in which H.264 arrives: NAL units behind start codes (Annex B) or behind lengths.
 namespace Qelcaster {
 
@@ -13,5 +16,9 @@ bool IsAnnexB(const BYTE* pData, DWORD dwLength);
 
 // A length field of 2, 3 or 4 bytes; of one byte for any other size.
 DWORD ReadBigEndian(const BYTE* pData, int nBytes);
+
+// The NAL units of a configuration block, in which they stand behind start codes or behind lengths
+// of two bytes. A length that runs past the end of the block ends it.
+std::vector<std::span<const BYTE>> SplitConfigBlock(std::span<const BYTE> block);
 
 }  // namespace Qelcaster
