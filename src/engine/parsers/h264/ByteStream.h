@@ -18,7 +18,7 @@ bool IsAnnexB(const BYTE* pData, DWORD dwLength);
 DWORD ReadBigEndian(const BYTE* pData, int nBytes);
 
 // The NAL units of a configuration block, in which they stand behind start codes or behind lengths
-// of two bytes. A length that runs past the end of the block ends it.
+// of two bytes. None is empty. A length that runs past the end of the block ends it.
 std::vector<std::span<const BYTE>> SplitConfigBlock(std::span<const BYTE> block);
 
 }  // namespace Qelcaster

@@ -18,6 +18,7 @@ enum class NalUnitType : BYTE {
   kPicParamSet = 8,
   kAccessUnitDelimiter = 9,
   kSeqParamSetExtension = 13,
+  kSubsetSeqParamSet = 15,
 };
 
 // The first byte of a NAL unit (H.264, 7.3.1).
