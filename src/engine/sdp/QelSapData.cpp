@@ -37,8 +37,8 @@ void CQelSapData::MakePayload(std::span<const char> payload) {
   m_payload.assign(payload.begin(), payload.end());
 }
 
-void CQelSapData::SetDeletion(bool bDeletion) {
-  if (!m_header.empty()) m_header[0] = kVersion1 | (bDeletion ? kDeletionBit : 0);
+void CQelSapData::ModifySapMessageType(bool bAnnouncement) {
+  if (!m_header.empty()) m_header[0] = kVersion1 | (bAnnouncement ? 0 : kDeletionBit);
 }
 
 HRESULT CQelSapData::GetData(std::span<BYTE> buffer, DWORD& dwCount) const {

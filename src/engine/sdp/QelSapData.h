@@ -19,7 +19,8 @@ class CQelSapData {
   // An identifier of 0, which receivers may discard, is replaced.
   HRESULT MakeSapHeader(std::string_view payloadType, WORD wId);
   void MakePayload(std::span<const char> payload);
-  void SetDeletion(bool bDeletion);
+  // Makes the built header that of an announcement or of a deletion.
+  void ModifySapMessageType(bool bAnnouncement);
 
   // S_FALSE, and nothing copied, when a part is missing or the message is longer than the buffer.
   // The count is set whenever there is a message.

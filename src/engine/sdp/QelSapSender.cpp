@@ -83,7 +83,7 @@ std::string CQelSapSender::GetSdpString() {
 
 HRESULT CQelSapSender::Start() {
   if (IsRunning()) return E_FAIL;
-  ModifySapMessageType(true);
+  m_message.ModifySapMessageType(true);
   if (m_pSender) {
     // The streams can go on unannounced, so a socket that does not open fails nothing.
     m_pSender->Pause();
@@ -95,17 +95,13 @@ HRESULT CQelSapSender::Start() {
 HRESULT CQelSapSender::Terminate() {
   if (IsRunning()) {
     CThreadCtrl::Stop();
-    ModifySapMessageType(false);
+    m_message.ModifySapMessageType(false);
     for (int i = 0; i < kDeletionCount; ++i) {
       if (FAILED(SendAnnounce())) break;
     }
   }
   if (m_pSender) m_pSender->Stop();
   return S_OK;
-}
-
-void CQelSapSender::ModifySapMessageType(bool bAnnouncement) {
-  m_message.SetDeletion(!bAnnouncement);
 }
 
 // Whatever became of one announcement, the next is tried.

@@ -33,7 +33,6 @@ class CQelSapSender final : public WinTools::CThreadCtrl {
   void UpdateSdpVersion(CQelSdpData& session) const;
   void MakeMessage(const CQelSdpData& session);
   HRESULT MakeSender(const qelcaster_config& streamConfig, const std::string& origin);
-  void ModifySapMessageType(bool bAnnouncement);
   HRESULT SendAnnounce();
 
   InterProcCom m_counter;
