@@ -2,10 +2,9 @@
 
 #include <ws2tcpip.h>
 
-#include <cstring>
-
 #include "logging/Logging.h"
 #include "platform/Result.h"
+#include "wintools/Addresses.h"
 #include "wintools/Strings.h"
 
 namespace Qelcaster {
@@ -24,22 +23,19 @@ bool WaitUntilWritable(const CSocket& udp, ULONGLONG ullDeadline) {
 
 // Only one of this computer's own addresses will do, and no name but that of loopback.
 std::optional<u_long> FindInterface(const std::string& name) {
-  const hostent* pHost = gethostbyname(nullptr);
-  if (!pHost || pHost->h_length != sizeof(u_long)) return std::nullopt;
+  const auto addresses = WinTools::GetLocalAddresses();
+  if (!addresses) return std::nullopt;
 
-  for (char** ppAddress = pHost->h_addr_list; *ppAddress; ++ppAddress) {
-    u_long address;
-    std::memcpy(&address, *ppAddress, sizeof(address));
-    const std::string dotted = FormatAddress(address);
+  for (const std::string& dotted : *addresses) {
     LOG_TRACE(1, "CQelUdpSender::SetupNetwork enum interfaces %s", dotted.c_str());
     if (dotted == name) {
       LOG_TRACE(1, "CQelUdpSender::SetupNetwork interface found %s as %s", name.c_str(),
                 dotted.c_str());
-      return address;
+      return ResolveAddress(dotted);
     }
   }
 
-  if (name != "127.0.0.1" && _stricmp(name.c_str(), "localhost") != 0) return std::nullopt;
+  if (!WinTools::IsLoopbackName(name)) return std::nullopt;
   LOG_TRACE(1, "CQelUdpSender::SetupNetwork localhost interface");
   return htonl(INADDR_LOOPBACK);
 }

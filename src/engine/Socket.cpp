@@ -51,8 +51,8 @@ std::optional<u_long> ResolveAddress(const std::string& host) {
 }
 
 std::optional<u_long> ResolveOwnAddress() {
-  char szName[MAX_PATH];
-  return gethostname(szName, sizeof(szName)) == 0 ? ResolveAddress(szName) : std::nullopt;
+  const std::optional<std::string> name = WinTools::GetHostName();
+  return name ? ResolveAddress(*name) : std::nullopt;
 }
 
 }  // namespace Qelcaster
