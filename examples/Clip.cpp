@@ -25,6 +25,21 @@ ClipSample ReadSample(std::istream& line, std::istream& samples) {
   return sample;
 }
 
+// An MP4 file has the parameter sets in an AVCDecoderConfigurationRecord (ISO/IEC 14496-15).
+// DirectShow wants only the sets, each behind its two-byte length.
+std::vector<BYTE> ExtractParameterSets(const std::vector<BYTE>& record) {
+  constexpr std::size_t kFirstCount = 5;
+  std::vector<BYTE> sets;
+  std::size_t next = kFirstCount;
+  for (const int nCountMask : {0x1F, 0xFF}) {  // Sequence parameter sets, then picture ones.
+    for (int nLeft = record.at(next++) & nCountMask; nLeft > 0; --nLeft) {
+      const std::size_t end = next + 2 + (record.at(next) << 8 | record.at(next + 1));
+      while (next < end) sets.push_back(record.at(next++));
+    }
+  }
+  return sets;
+}
+
 }  // namespace
 
 Clip Clip::Load(const std::string& path) {
@@ -45,6 +60,11 @@ Clip Clip::Load(const std::string& path) {
                              ".index and .samples; see scripts/unpack-clip");
   }
   return clip;
+}
+
+std::vector<BYTE> Clip::GetDecoderConfig() const {
+  const bool bRecord = codec == "h264" && !config.empty() && config[0] == 1;
+  return bRecord ? ExtractParameterSets(config) : config;
 }
 
 }  // namespace Example

@@ -18,6 +18,9 @@ struct Clip {
   // Reads what scripts/unpack-clip has made of the media file at this path. Throws on failure.
   static Clip Load(const std::string& path);
 
+  // The configuration in the form that a media type carries.
+  std::vector<BYTE> GetDecoderConfig() const;
+
   std::string codec;
   DWORD dwSampleRate = 0;
   DWORD dwChannels = 0;

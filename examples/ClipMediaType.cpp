@@ -47,21 +47,6 @@ const Codec& FindCodec(const Clip& clip) {
   return *it;
 }
 
-// An MP4 file has the parameter sets in an AVCDecoderConfigurationRecord (ISO/IEC 14496-15).
-// DirectShow wants only the sets, each behind its two-byte length.
-std::vector<BYTE> ExtractParameterSets(const std::vector<BYTE>& record) {
-  constexpr std::size_t kFirstCount = 5;
-  std::vector<BYTE> sets;
-  std::size_t next = kFirstCount;
-  for (const int nCountMask : {0x1F, 0xFF}) {  // Sequence parameter sets, then picture ones.
-    for (int nLeft = record.at(next++) & nCountMask; nLeft > 0; --nLeft) {
-      const std::size_t end = next + 2 + (record.at(next) << 8 | record.at(next + 1));
-      while (next < end) sets.push_back(record.at(next++));
-    }
-  }
-  return sets;
-}
-
 }  // namespace
 
 ClipMediaType::ClipMediaType(const Clip& clip) : AM_MEDIA_TYPE{} {
@@ -70,8 +55,7 @@ ClipMediaType::ClipMediaType(const Clip& clip) : AM_MEDIA_TYPE{} {
   subtype = codec.subtype;
 
   if (majortype == MEDIATYPE_Video) {
-    const bool bRecord = clip.codec == "h264" && !clip.config.empty() && clip.config[0] == 1;
-    const std::vector<BYTE> config = bRecord ? ExtractParameterSets(clip.config) : clip.config;
+    const std::vector<BYTE> config = clip.GetDecoderConfig();
     MPEG2VIDEOINFO video{};
     video.cbSequenceHeader = static_cast<DWORD>(config.size());
     SetFormat(FORMAT_MPEG2Video, &video, offsetof(MPEG2VIDEOINFO, dwSequenceHeader), config);
