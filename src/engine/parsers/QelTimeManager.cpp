@@ -6,12 +6,14 @@
 namespace Qelcaster {
 namespace {
 
-// A step of the stream's clock this large is a break in the stream.
-constexpr LONGLONG kDiscontinuity = 300 * kUnitsPerMillisecond;
+// A step of the stream's clock, or a gap between the two clocks, this large is a break.
+bool IsDiscontinuity(LONGLONG llDifference) {
+  constexpr LONGLONG kLimit = 300 * kUnitsPerMillisecond;
+  return llDifference <= -kLimit || llDifference >= kLimit;
+}
 
 LONGLONG ChooseStep(LONGLONG llSampleStep, LONGLONG llStreamStep) {
   if (llStreamStep == 0) return llSampleStep;
-  if (llSampleStep == 0) return llStreamStep;
   if (llSampleStep < 0 && llStreamStep < 0) return std::max(llSampleStep, llStreamStep);
 
   // A sample step of less than half the stream's says more about delivery than about the picture.
@@ -48,10 +50,18 @@ LONGLONG CQelTimeManager::SmoothTime(LONGLONG llSampleTime, LONGLONG llStreamTim
     m_llOutputTime = llPredicted;
   } else if (llPredicted == 0) {
     m_llOutputTime = llSampleTime;
-  } else if (llStreamStep <= -kDiscontinuity || llStreamStep >= kDiscontinuity) {
+  } else if (IsDiscontinuity(llStreamStep) ||
+             (llSampleStep != 0 && IsDiscontinuity(WrappingSubtract(llSampleTime, llPredicted)))) {
     Synchronise(llSampleTime, llStreamTime);
+  } else if (llSampleStep == 0) {
+    // The picture shares its sample with the one before, so that time says nothing about it.
+    m_llOutputTime = WrappingAdd(m_llOutputTime, llStreamStep);
   } else {
-    m_llOutputTime = WrappingAdd(m_llOutputTime, ChooseStep(llSampleStep, llStreamStep));
+    // Always taking the shorter step would lose time wherever the samples' times are rounded or
+    // jitter, so the output is kept between the two clocks.
+    const auto [llEarlier, llLater] = std::minmax(llSampleTime, llPredicted);
+    m_llOutputTime = std::clamp(WrappingAdd(m_llOutputTime, ChooseStep(llSampleStep, llStreamStep)),
+                                llEarlier, llLater);
   }
   return m_llOutputTime;
 }

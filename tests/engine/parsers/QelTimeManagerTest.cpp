@@ -24,6 +24,8 @@ TEST(TimeManager, SmoothsSampleTimesAgainstTheStreamsClock) {
       {"B pictures with decoding times", {{500, 0, 500}, {540, 120, 620}, {580, 40, 540}}},
       {"a break in the stream", {{500, 100, 500}, {540, 400, 540}, {0, 440, 580}}},
       {"almost a break", {{500, 100, 500}, {540, 399, 799}}},
+      {"a break in the samples", {{500, 100, 500}, {900, 140, 900}, {940, 180, 940}}},
+      {"jitter loses no time", {{500, 0, 500}, {535, 40, 535}, {585, 80, 580}, {620, 120, 620}}},
       {"a sample without a time", {{500, 100, 500}, {kNoTime, 140, 540}, {580, 180, 580}}},
       {"no time at first", {{kNoTime, 0, 0}, {kNoTime, 40, 40}, {900, 80, 900}, {940, 120, 940}}},
   };
