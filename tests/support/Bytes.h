@@ -40,6 +40,15 @@ inline Bytes FromHex(std::string_view text) {
   return bytes;
 }
 
+// Reads binary digits, which blanks may separate. Zeros fill the last byte.
+inline Bytes FromBits(std::string_view text) {
+  std::string digits(text);
+  std::erase(digits, ' ');
+  Bytes bytes((digits.size() + 7) / 8);
+  for (std::size_t i = 0; i < digits.size(); ++i) bytes[i / 8] |= (digits[i] == '1') << (7 - i % 8);
+  return bytes;
+}
+
 // The same bytes for the same seed.
 inline Bytes RandomBytes(std::size_t size, unsigned seed = 1) {
   std::mt19937 random(seed);

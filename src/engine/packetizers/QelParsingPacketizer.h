@@ -51,8 +51,8 @@ class CQelParsingPacketizer : public Base, protected Parsers::IParserHandler {
 };
 
 // The same over RTP, where the parser follows the configured time source.
-template <class Parser>
-class CQelParsingRtpPacketizer : public CQelParsingPacketizer<Parser, CQelBaseRtpPacketizer> {
+template <class Parser, class Base = CQelBaseRtpPacketizer>
+class CQelParsingRtpPacketizer : public CQelParsingPacketizer<Parser, Base> {
  protected:
   void OnTimeSourceChange(QelTimeSource timeSource) override {
     this->m_parser.OnTimeSourceChange(timeSource);

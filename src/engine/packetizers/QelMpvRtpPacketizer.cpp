@@ -1,0 +1,37 @@
+#include "engine/packetizers/QelMpvRtpPacketizer.h"
+
+#include "wintools/ByteOrder.h"
+
+namespace Qelcaster::Paketizers {
+namespace {
+
+// RFC 2250, 3.4. The MPEG-2 extension of this header is not sent, so T, AN and N are 0.
+constexpr DWORD kVideoHeaderSize = 4;
+
+DWORD MakeVideoHeader(const Parsers::MpvPictureInfo& info, bool bBeginsSlice, bool bEndsSlice) {
+  return info.wTemporalReference << 16 | info.bSequenceHeader << 13 | bBeginsSlice << 12 |
+         bEndsSlice << 11 | static_cast<DWORD>(info.type) << 8 | info.bFullPelBackward << 7 |
+         info.backwardFCode << 4 | info.bFullPelForward << 3 | info.forwardFCode;
+}
+
+}  // namespace
+
+void CQelMpvRtpPacketizer::OnStartBlock(const CSampleDescr& block, QelBlockType type,
+                                        const void* pAuxInfo, DWORD dwAuxSize) {
+  if (type != QelBlockType::kFramePart) {
+    m_info = *static_cast<const Parsers::MpvPictureInfo*>(pAuxInfo);
+  }
+  CQelVideoRtpPacketizer::OnStartBlock(block, type, pAuxInfo, dwAuxSize);
+}
+
+DWORD CQelMpvRtpPacketizer::GetPayloadHeaderSize() const { return kVideoHeaderSize; }
+
+void CQelMpvRtpPacketizer::WriteRtpHeader(LONGLONG llCTS, LONGLONG llDTS, bool bMarker) {
+  WinTools::StoreBigEndian<kVideoHeaderSize>(GetPayloadBuffer(),
+                                             MakeVideoHeader(m_info, BeginsUnit(), EndsUnit()));
+  // A sequence header is in the first packet of its picture, and S is for that packet only.
+  m_info.bSequenceHeader = false;
+  CQelBaseRtpPacketizer::WriteRtpHeader(llCTS, llDTS, bMarker);
+}
+
+}  // namespace Qelcaster::Paketizers
