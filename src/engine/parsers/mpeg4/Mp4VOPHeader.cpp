@@ -115,7 +115,7 @@ void CMp4VOPHeader::AdvanceStreamTime(const Mpeg4VOLHeaderInfo& layer) {
   vop.llTime = LONGLONG{vop.dwSeconds} * kUnitsPerSecond +
                LONGLONG{vop_time_increment} * kUnitsPerSecond / wResolution;
 
-  // Then the increment has started again, and the stream has not told of the new second.
+  // An earlier time means that the increment has wrapped without a word of the new second.
   if (vop.llTime < base.llTime) {
     ++vop.dwSeconds;
     vop.llTime += kUnitsPerSecond;
@@ -216,10 +216,10 @@ bool CMp4VOPHeader::ReadQuantAndMotion(CBitReader& bits, const Mpeg4VOLHeaderInf
   return true;
 }
 
-// 6.3.5.2: zeros and a one, the longer the further the motion vectors reach. The f-codes that a
-// VOP does not have are 0.
+// 6.3.5.2: zeros and a one, the longer the further the motion vectors reach, and at least 18 bits
+// where they point both ways. The f-codes that a VOP does not have are 0.
 void CMp4VOPHeader::CreateResynkMarker() {
-  const BYTE leastFCode = vop_coding_type == Mp4VopType::kB ? 2 : 1;
+  const BYTE leastFCode = vop_fcode_backward > 0 ? 2 : 1;
   const DWORD dwLength = 16 + std::max({vop_fcode_forward, vop_fcode_backward, leastFCode});
   m_dwMarkerValue = DWORD{1} << (32 - dwLength);
   m_dwMarkerMask = ~(m_dwMarkerValue - 1);
