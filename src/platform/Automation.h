@@ -22,6 +22,7 @@ class CComBSTR {
 
   BSTR Get() const { return m_text; }
   std::wstring_view View() const { return {m_text, SysStringLen(m_text)}; }
+  bool operator==(const CComBSTR& other) const { return View() == other.View(); }
 
   // For an out parameter: what was held is freed first.
   BSTR* operator&() {
