@@ -67,7 +67,7 @@ void CQelAvcRtpPacketizer::AddNalu(const BYTE* pPtr, DWORD dwLength) {
     indicator = 0;
     m_dwPayloadLength = kStapAHeaderSize;
   }
-  // The packet is as damaged and as important as the most of its units.
+  // The packet counts as damaged if any of its units is, and has the highest of their priorities.
   indicator = ((indicator | *pPtr) & NalHeader::kForbiddenBit) |
               std::max(indicator & NalHeader::kRefIdcMask, *pPtr & NalHeader::kRefIdcMask);
 

@@ -276,14 +276,16 @@ TEST(H264, IsUndisturbedByRunningAgainInTheMiddleOfAUnitOrAfterTheEnd) {
 }
 
 TEST(H264, FlushDiscardsWhatIsHeldButNotTheParameterSets) {
+  // Picture timing cannot be read without an active set.
+  const Units after = {FromHex("06 01 01 55 80"), Picture(7)};
   for (const Form form : kBothForms) {
     for (const Units& block : {Units{Sps(), Pps()}, Units{}}) {
       PacketizerRig rig(Describe(block, form));
       const Bytes before = Frame({Sps(), Pps(), Picture(1), Picture(2)}, form);
       rig.Put(std::span(before).first(before.size() - 5));
       rig->Flush();
-      rig.Play({{Frame({Picture(7)}, form), 0}});
-      EXPECT_THAT(Receive(rig).pictures, ElementsAre(Units{Picture(7)}));
+      rig.Play({{Frame(after, form), 0}});
+      EXPECT_THAT(Receive(rig).pictures, ElementsAre(after));
     }
   }
 }

@@ -298,8 +298,6 @@ ParamSetUpdate CH264Parser::StoreParamSet(std::span<const BYTE> unit) {
 }
 
 void CH264Parser::StoreConfigBlock() {
-  m_pActiveSps = nullptr;
-  m_pActivePps = nullptr;
   for (const std::span<const BYTE> unit : SplitConfigBlock(m_configBlock)) StoreParamSet(unit);
 }
 
