@@ -6,8 +6,8 @@
 
 namespace Qelcaster {
 
-// A bit-rate meter over a sliding window, for any thread. It keeps one entry for each
-// millisecond in which it was fed, so it never allocates after it has been made.
+// A bit-rate meter over a sliding window, which one thread feeds and any may reset. It keeps one
+// entry for each millisecond in which it was fed, so it never allocates after it has been made.
 class ERateCalculator {
  public:
   explicit ERateCalculator(DWORD dwWindowMs);
