@@ -135,27 +135,32 @@ TEST_F(Server, CanUnloadOnlyWhenNothingOfItIsHeld) {
   }
 }
 
-TEST_F(Server, AFilterThatHasRunLeavesNothingBehind) {
-  // Without a graph, since each of Wine's leaves a handle behind.
-  const auto use = [] {
-    const CComPtr<IBaseFilter> pFilter = Query<IBaseFilter>(CreateFromModule(CLSID_Qelcaster));
-    const CComPtr<TestSource> pSource = new TestSource(StreamType(MEDIASUBTYPE_MPEG2_PROGRAM));
-    ASSERT_EQ(pSource->Pin().Connect(GetPins(pFilter).front(), nullptr), S_OK);
-    ASSERT_EQ(pFilter->Run(0), S_OK);
-    pSource->Pause();
-    pSource->Deliver(RandomBytes(1000), 0);
-    pFilter->Stop();
-    pSource->Stop();
-    pSource->Peer()->Disconnect();
-    pSource->Pin().Disconnect();
-  };
-  // Some of what the system sets up on first use stays.
-  use();
+// Without a graph, since each of Wine's leaves a handle behind.
+void StreamOnce() {
+  const CComPtr<IBaseFilter> pFilter = Query<IBaseFilter>(CreateFromModule(CLSID_Qelcaster));
+  const CComPtr<TestSource> pSource = new TestSource(StreamType(MEDIASUBTYPE_MPEG2_PROGRAM));
+  ASSERT_EQ(pSource->Pin().Connect(GetPins(pFilter).front(), nullptr), S_OK);
+  ASSERT_EQ(pFilter->Run(0), S_OK);
+  pSource->Pause();
+  pSource->Deliver(RandomBytes(1000), 0);
+  pFilter->Stop();
+  pSource->Stop();
+  pSource->Peer()->Disconnect();
+  pSource->Pin().Disconnect();
+}
+
+TEST(ServerLifetime, FiltersLeaveNoHandlesBehindAndTheModuleCanGoAndComeBack) {
+  const StoredSettings stored;
+  // Some of what the system and the runtime set up on first use stays.
+  StreamOnce();
   const DWORD dwHandles = CountHandles();
-  for (int i = 0; i < 10; ++i) use();
+  for (int i = 0; i < 10; ++i) StreamOnce();
   EXPECT_TRUE(WaitUntil([&] { return CountHandles() < dwHandles + 5; }))
       << CountHandles() - dwHandles;
-  EXPECT_EQ(CanUnloadNow(), S_OK);
+
+  CoFreeUnusedLibrariesEx(0, 0);
+  EXPECT_EQ(GetModuleHandleW(GetBuiltModulePath().c_str()), nullptr);
+  StreamOnce();
 }
 
 }  // namespace

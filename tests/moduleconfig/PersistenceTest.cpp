@@ -171,6 +171,16 @@ TEST_F(ParameterRegistry, StreamFormIsTheOnlyValueOfItsKey) {
   EXPECT_EQ(Load(false), E_FAIL);
 }
 
+TEST_F(ParameterRegistry, AValueThatCannotBeWrittenFailsTheSave) {
+  // Longer than the name of a value can be.
+  const std::string label(20'000, 'n');
+  int nStored = 0;
+  m_config.AddParam<ModuleConfig::CParamImpl<int>>(
+      {kUnknownId, label.c_str(), ModuleConfig::kPersist}, nStored, 0);
+  EXPECT_TRUE(FAILED(Save(true)));
+  EXPECT_THAT(m_key.GetValues(), ElementsAre(Key("Gain"), Key("Level"), Key("Name")));
+}
+
 TEST_F(ParameterRegistry, AKeyThatCannotBeWrittenFailsTheSave) {
   // Under a volatile key there can be no lasting one.
   HKEY hVolatile = nullptr;
