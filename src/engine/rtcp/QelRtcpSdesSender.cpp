@@ -12,9 +12,10 @@ constexpr BYTE kCnameItem = 1;
 constexpr std::size_t kMaxItemLength = 255;
 constexpr std::size_t kTextOffset = 10;
 
-// The text is padded to a whole word, and one more word of zeros ends the list of items.
+// RFC 3550, 6.5: a zero byte ends the list of items, and more fill its word. A further word of
+// them would be taken for the next packet, and hide a BYE, by a reader that goes by the items.
 constexpr std::size_t GetPacketSize(std::size_t textLength) {
-  return (kTextOffset + textLength + 3) / 4 * 4 + 4;
+  return (kTextOffset + textLength) / 4 * 4 + 4;
 }
 
 }  // namespace

@@ -56,17 +56,17 @@ TEST(RtcpSenderReport, CountsWrapAndCanBeReset) {
             FromHex("80 C8 0006 A1B2C3D4 00000001 00000000 00015F90 00000000 00000000"));
 }
 
-TEST(RtcpSourceDescription, EndsTheNameWithFourToSevenZeros) {
+TEST(RtcpSourceDescription, EndsTheNameWithZerosUpToTheNextWord) {
   const struct {
     std::size_t nameLength;
     const char* szHead;
     std::size_t textLength;
     std::size_t zeros;
   } cases[] = {
-      {9, "81 CA 0005 A1B2C3D4 01 09", 9, 5},
+      {9, "81 CA 0004 A1B2C3D4 01 09", 9, 1},
       {14, "81 CA 0006 A1B2C3D4 01 0E", 14, 4},
-      {15, "81 CA 0007 A1B2C3D4 01 0F", 15, 7},
-      {259, "81 CA 0043 A1B2C3D4 01 FF", 255, 7},
+      {15, "81 CA 0006 A1B2C3D4 01 0F", 15, 3},
+      {259, "81 CA 0042 A1B2C3D4 01 FF", 255, 3},
   };
   QelRtcpContext context = MakeContext();
   for (const auto& c : cases) {
