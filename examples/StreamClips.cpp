@@ -133,22 +133,31 @@ void AddClip(IFilterGraph& graph, IBaseFilter& renderer, const std::string& path
         "connect " + path);
 }
 
-void ShowStatus(IModuleConfig& config) {
-  const std::regex lineBreaks("[\r\n]+");
-  std::cout << std::regex_replace(GetText(config, QelParam::kStatus), lineBreaks, "  ")
-            << std::endl;
+// These two parameters tell of the first stream; the status has the others too.
+float GetBufferUsage(IModuleConfig& config) {
+  Variant usage;
+  Check(config.GetValue(&QelParam::kBufferUsage, &usage), "read the buffer usage");
+  return usage.fltVal;
+}
+
+void ShowProgress(IModuleConfig& config) {
+  if (Variant bitrate; config.GetValue(&QelParam::kBitrate, &bitrate) == S_OK) {
+    std::printf("%6lu kbit/s, ", bitrate.ulVal / 1000);
+  }
+  std::printf("queue %.2f %% full\n", GetBufferUsage(config));
+  std::fflush(stdout);
 }
 
 // Qelcaster sends EC_COMPLETE for each pin. Left to itself, the graph would take the first one
 // for the end of all streams.
 void WaitForStreams(IMediaEvent& events, std::size_t streams, IModuleConfig& config) {
-  constexpr LONG kStatusIntervalMs = 500;
+  constexpr LONG kProgressIntervalMs = 500;
   while (streams > 0) {
     LONG lCode = 0;
     LONG_PTR first = 0;
     LONG_PTR second = 0;
-    if (FAILED(events.GetEvent(&lCode, &first, &second, kStatusIntervalMs))) {
-      ShowStatus(config);
+    if (FAILED(events.GetEvent(&lCode, &first, &second, kProgressIntervalMs))) {
+      ShowProgress(config);
       continue;
     }
     if (lCode == EC_COMPLETE) --streams;
@@ -157,16 +166,13 @@ void WaitForStreams(IMediaEvent& events, std::size_t streams, IModuleConfig& con
 }
 
 // EC_COMPLETE comes when the last sample has been taken, and a stop discards what is still
-// queued. The buffer usage is exact, but only the first stream's; the status has every stream's,
-// rounded, and the last few bytes that it hides get a moment more.
+// queued. The figures in the status are rounded, so the few bytes that they hide get a moment more.
 void WaitForEmptyQueues(IModuleConfig& config) {
   const std::regex notEmpty(R"(Buffer fullness: (?!0\.00 ))");
-  const auto isEmpty = [&] {
-    Variant usage;
-    Check(config.GetValue(&QelParam::kBufferUsage, &usage), "read the buffer usage");
-    return usage.fltVal == 0 && !std::regex_search(GetText(config, QelParam::kStatus), notEmpty);
-  };
-  while (!isEmpty()) Sleep(20);
+  while (GetBufferUsage(config) > 0 ||
+         std::regex_search(GetText(config, QelParam::kStatus), notEmpty)) {
+    Sleep(20);
+  }
   Sleep(250);
 }
 
@@ -210,9 +216,9 @@ void Stream(const Options& options) {
   if (SUCCEEDED(hr)) {
     WaitForStreams(*pEvents.Get(), options.clips.size(), config);
     WaitForEmptyQueues(config);
-    Prompt(options, "All sent. Press Enter to stop.");
   }
-  ShowStatus(config);  // After a failure, it has the reason.
+  std::cout << GetText(config, QelParam::kStatus);  // After a failure, it has the reason.
+  if (SUCCEEDED(hr)) Prompt(options, "All sent. Press Enter to stop.");
   pControl->Stop();
   Check(hr, "run the graph");
 }
