@@ -14,7 +14,7 @@ constexpr UINT kMessageCloseEditor = WM_USER + 1;
 constexpr UINT kMessageEditorClosed = WM_APP;
 
 // An editor for one parameter, laid over a cell of the list. It lasts as long as it has the focus;
-// however it closes, save by Esc, it makes what it shows the parameter's pending value.
+// unless Esc closes it, it makes what it shows the parameter's pending value.
 class CBaseControl : public CChildWindow {
  public:
   // Does nothing to an editor that has no window, or is closing already.

@@ -31,7 +31,7 @@ CUnknown* CQelSettingsPropPage::CreateInstance(IUnknown* pOuter, HRESULT*) {
 CQelSettingsPropPage::CQelSettingsPropPage(IUnknown* pOuter)
     : CBasePropertyPage(pOuter, IDD_SETTINGS, IDS_SETTINGS_TITLE) {}
 
-// Some frames release a page without disconnecting it. The edits that the user has cancelled must
+// A frame may release a page without disconnecting it. The edits that the user has cancelled must
 // not stay behind for the host's next commit.
 CQelSettingsPropPage::~CQelSettingsPropPage() { OnDisconnect(); }
 
