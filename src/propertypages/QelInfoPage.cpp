@@ -82,10 +82,10 @@ bool CQelInfoPage::SaveSdpToFile(const wchar_t* szPath) {
   CComVariant sdp;
   if (!m_pConfig || FAILED(m_pConfig->GetValue(&QelParam::kSdp, &sdp))) return false;
 
-  // Windows replaces a character that the code page lacks by one that looks like it, and that
-  // would name another file.
-  const std::string path = WideToAnsi(szPath, CP_THREAD_ACP);
-  if (AnsiToWide(path, CP_THREAD_ACP) != szPath) return false;
+  // A path is read in the system's code page, whatever the thread's. Windows replaces a character
+  // that the code page lacks by one that looks like it, and that would name another file.
+  const std::string path = WideToAnsi(szPath);
+  if (AnsiToWide(path) != szPath) return false;
 
   std::ofstream file(path, std::ios::binary);
   if (sdp.vt != VT_BSTR || !sdp.bstrVal) return false;

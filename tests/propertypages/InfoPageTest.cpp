@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "propertypages/PageTest.h"
 #include "resources/Resource.h"
@@ -12,6 +13,8 @@
 namespace {
 
 using Support::WaitUntil;
+
+constexpr char kDialogTitle[] = "Save SDP to file...";
 
 class InfoPage : public PageTest {
  protected:
@@ -23,7 +26,11 @@ class InfoPage : public PageTest {
 
   void SaveAs(const std::wstring& path) {
     User::Click(GetDlgItem(m_hPage, IDC_SAVE_SDP));
-    const HWND hDialog = User::FindTopWindow("Save SDP to file...");
+    ChooseFile(path);
+  }
+
+  static void ChooseFile(const std::wstring& path) {
+    const HWND hDialog = User::FindTopWindow(kDialogTitle);
     ASSERT_TRUE(User::SeesFocusOn(User::FindControl(hDialog, WC_EDITA)));
     User::Type(path);
     User::Press(VK_RETURN);
@@ -63,6 +70,40 @@ TEST_F(InfoPage, ReportsAFileThatItCouldNotWrite) {
   // A file that opens but takes no data. The dot keeps the extension from being appended.
   SaveAs(L"Z:\\dev\\full.");
   EXPECT_EQ(User::DismissMessage("Error"), "Cannot save file.");
+}
+
+TEST_F(InfoPage, SavesUnderTheTypedNameWhateverTheLocaleOfItsThread) {
+  ConnectAudio();
+  BarePage page(CLSID_QelcasterInfoPage, m_pFilter);
+  m_hPage = page.Activate();
+  // The euro sign is 0x80 in the Western code page and 0x88 in the Cyrillic one.
+  const std::wstring path = AnsiToWide(m_folder / "") + L"\u20AC.sdp";
+
+  const LCID locale = GetThreadLocale();
+  SetThreadLocale(MAKELANGID(LANG_RUSSIAN, SUBLANG_DEFAULT));
+  {
+    const std::jthread user([&] { ChooseFile(path); });
+    SendMessageA(m_hPage, WM_COMMAND, IDC_SAVE_SDP, 0);
+  }
+  SetThreadLocale(locale);
+  EXPECT_TRUE(std::filesystem::exists(path));
+}
+
+TEST_F(InfoPage, StillSavesWhenTheFrameLetsGoOfItDuringTheDialog) {
+  ConnectAudio();
+  BarePage page(CLSID_QelcasterInfoPage, m_pFilter);
+  m_hPage = page.Activate();
+  {
+    const std::jthread user([&] {
+      ASSERT_TRUE(User::FindTopWindow(kDialogTitle));
+      page.Release();
+      EXPECT_EQ(CountPageReferences(), 1u);
+      ChooseFile(AnsiToWide(m_folder / "late.sdp"));
+    });
+    SendMessageA(m_hPage, WM_COMMAND, IDC_SAVE_SDP, 0);
+  }
+  EXPECT_EQ(Support::ReadTextFile(m_folder / "late.sdp"), m_params.Get(QelParam::kSdp));
+  EXPECT_FALSE(IsWindow(m_hPage));
 }
 
 }  // namespace
