@@ -146,8 +146,9 @@ std::string QelSdpProfile::GetH264ProfileParameter(const QelStreamDescr& stream)
 std::string QelSdpProfile::GetConfigHex(const QelStreamDescr& stream) {
   constexpr char kDigits[] = "0123456789ABCDEF";
   std::string text;
-  for (const BYTE byte : stream.GetDecoderConfig())
+  for (const BYTE byte : stream.GetDecoderConfig()) {
     text += {kDigits[byte >> 4], kDigits[byte & 15]};
+  }
   return text;
 }
 
