@@ -15,7 +15,7 @@ bool g_bSocketsStarted = false;
 }  // namespace
 
 // What can throw comes first, so that a start that fails has not counted as a use.
-void InitEngineLibrary() {
+HRESULT InitEngineLibrary() {
   const CAutoLockCS lock(&g_libraryLock);
   if (g_dwUses == 0) {
     RegisterModules(CQelModuleFactory::GetInstance());
@@ -24,14 +24,16 @@ void InitEngineLibrary() {
     g_bSocketsStarted = WSAStartup(MAKEWORD(2, 0), &sockets) == 0;
   }
   ++g_dwUses;
+  return S_OK;
 }
 
-void ReleaseEngineLibrary() {
+HRESULT ReleaseEngineLibrary() {
   const CAutoLockCS lock(&g_libraryLock);
-  if (g_dwUses == 0 || --g_dwUses > 0) return;
+  if (g_dwUses == 0 || --g_dwUses > 0) return S_OK;
   CQelModuleFactory::DeleteInstance();
   FreeDmvLengthTable();
   if (g_bSocketsStarted) WSACleanup();
+  return S_OK;
 }
 
 }  // namespace Qelcaster

@@ -74,7 +74,7 @@ HRESULT CQelTcpSender::process() {
 
 // The client starts under the lock, so that one who has seen the header misses no later packet.
 HRESULT CQelTcpSender::AddClient(CSocket connection) {
-  auto pClient = std::make_unique<CQelTcpSenderClient>(std::move(connection));
+  TcpClientPtr pClient(new CQelTcpSenderClient(std::move(connection)));
   const CAutoLockCS lock(&m_clientLock);
   RETURN_IF_FAILED(pClient->Start());
   m_clients.push_back(std::move(pClient));

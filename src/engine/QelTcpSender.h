@@ -1,7 +1,6 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 #include "engine/QelBaseSender.h"
@@ -36,7 +35,7 @@ class CQelTcpSender final : public CQelBaseSender, private WinTools::CThreadCtrl
   CSocket m_listener;
 
   CCritSecObj m_clientLock;
-  std::vector<std::unique_ptr<CQelTcpSenderClient>> m_clients;
+  std::vector<TcpClientPtr> m_clients;
   std::atomic<int> m_nClients = 0;  // For the status, which takes no lock.
 };
 

@@ -63,7 +63,7 @@ HRESULT CQelTcpSenderClient::OnThreadStart() {
 }
 
 HRESULT CQelTcpSenderClient::process() {
-  const HRESULT hr = SendQueued();
+  const HRESULT hr = send_packet();
   if (hr == S_OK) {
     m_dataSignal.SleepUnless([this] { return m_queue.GetCount() > 0 || IsStopRequested(); });
   } else if (hr == S_FALSE && !m_socket.WaitForEvent(m_writable, GetStopEvent())) {
@@ -76,13 +76,13 @@ HRESULT CQelTcpSenderClient::process() {
 // with an unread request in it would reset the connection, and take from the client what it has
 // not read yet.
 HRESULT CQelTcpSenderClient::OnThreadStop() {
-  SendQueued();
+  send_packet();
   m_batch.resize(kBatchSize);
   recv(m_socket.Get(), m_batch.data(), static_cast<int>(m_batch.size()), 0);
   return S_OK;
 }
 
-HRESULT CQelTcpSenderClient::SendQueued() {
+HRESULT CQelTcpSenderClient::send_packet() {
   while (m_batchSent < m_batch.size() || TakeBatch()) {
     const int nSent = send(m_socket.Get(), &m_batch[m_batchSent],
                            static_cast<int>(m_batch.size() - m_batchSent), 0);

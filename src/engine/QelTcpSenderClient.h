@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/Socket.h"
@@ -15,8 +16,9 @@ namespace Qelcaster {
 class CQelTcpSenderClient final : public WinTools::CThreadCtrl {
  public:
   explicit CQelTcpSenderClient(CSocket connection);
-  // Hands the network what it takes without waiting, and closes the connection.
-  ~CQelTcpSenderClient() override;
+
+  // Hands the network what it takes without waiting, closes the connection and deletes the client.
+  void free_object() { delete this; }
 
   // Queues a copy. A full queue is emptied for it; E_OUTOFMEMORY when even that makes no room.
   HRESULT send_data(const BYTE* pData, DWORD dwLength);
@@ -27,12 +29,14 @@ class CQelTcpSenderClient final : public WinTools::CThreadCtrl {
  private:
   static constexpr DWORD kQueueSize = 1'024'000;
 
+  ~CQelTcpSenderClient() override;
+
   HRESULT OnThreadStart() override;
   HRESULT process() override;
   HRESULT OnThreadStop() override;
 
-  // S_OK when the queue is empty, S_FALSE when the socket is full.
-  HRESULT SendQueued();
+  // Sends what is queued: S_OK when the queue is empty, S_FALSE when the socket is full.
+  HRESULT send_packet();
   bool TakeBatch();
 
   WinTools::syncObjects::CEventObj m_writable{WinTools::syncObjects::EventReset::kManual};
@@ -44,5 +48,11 @@ class CQelTcpSenderClient final : public WinTools::CThreadCtrl {
   std::vector<char> m_batch;
   std::size_t m_batchSent = 0;
 };
+
+struct FreeTcpClient {
+  void operator()(CQelTcpSenderClient* pClient) const { pClient->free_object(); }
+};
+
+using TcpClientPtr = std::unique_ptr<CQelTcpSenderClient, FreeTcpClient>;
 
 }  // namespace Qelcaster
