@@ -1,5 +1,7 @@
 #include "engine/QelInRateControl.h"
 
+#include <utility>
+
 #include "logging/Logging.h"
 
 namespace Qelcaster {
@@ -7,6 +9,14 @@ namespace {
 
 // A time stamp that is wrong by hours must not halt the stream for as long.
 constexpr DWORD kMaxTimeStampWaitMs = 3000;
+
+LONGLONG BytesToTime(LONGLONG llBytes, DWORD dwBitRate) {
+  return Rescale(llBytes, 8 * kUnitsPerSecond, dwBitRate);
+}
+
+LONGLONG TimeToBytes(LONGLONG llTime, DWORD dwBitRate) {
+  return Rescale(llTime, dwBitRate, 8 * kUnitsPerSecond);
+}
 
 }  // namespace
 
@@ -30,7 +40,14 @@ void CQelRateControlIn::WaitForSendTime(DWORD dwLength, LONGLONG llTime) {
 void CQelRateControlIn::WaitForBytes(IQelClock& clock, DWORD dwLength) {
   const DWORD dwBitRate = m_dwOwnBitRate;
   if (dwBitRate == 0) return;
-  WaitForClock(clock, Rescale(m_llBytes += dwLength, 8 * kUnitsPerSecond, dwBitRate), INFINITE);
+
+  // What has gone by keeps its duration. Otherwise half the rate would halt the stream for as long
+  // as it has run, and twice the rate would let a flood through.
+  const DWORD dwLastBitRate = std::exchange(m_dwLastBitRate, dwBitRate);
+  if (dwLastBitRate != 0 && dwLastBitRate != dwBitRate) {
+    m_llBytes = TimeToBytes(BytesToTime(m_llBytes, dwLastBitRate), dwBitRate);
+  }
+  WaitForClock(clock, BytesToTime(m_llBytes += dwLength, dwBitRate), INFINITE);
 }
 
 void CQelRateControlIn::WaitForTimeStamp(IQelClock& clock, LONGLONG llTime) {

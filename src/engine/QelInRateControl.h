@@ -18,6 +18,7 @@ class CQelRateControlIn final : public CQelRateControl {
   void WaitForTimeStamp(IQelClock& clock, LONGLONG llTime);
 
   std::atomic<LONGLONG> m_llBytes = 0;
+  DWORD m_dwLastBitRate = 0;  // The streaming thread's own.
   std::atomic<LONGLONG> m_llLastTime = kNoTime;
 };
 

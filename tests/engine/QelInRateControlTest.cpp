@@ -48,6 +48,17 @@ TEST_F(InputRateControl, AtAConstantRateWaitsForTheLastByteAndStartsOverAfterAFl
   EXPECT_THAT(m_clock.advices.Get(), ElementsAre(10'000'000, 15'000'000, 1'000'000));
 }
 
+TEST_F(InputRateControl, ANewRateAppliesOnlyToTheBytesThatFollow) {
+  m_clock.llNow = kNoTime;
+  Run(false);
+  for (const DWORD dwBitRate : {8000, 4000, 16'000}) {
+    m_config.dwMaxVideoBitrate = dwBitRate;
+    m_control.SetConfig(m_config);
+    Put(m_control, Bytes(1000));
+  }
+  EXPECT_THAT(m_clock.advices.Get(), ElementsAre(10'000'000, 30'000'000, 35'000'000));
+}
+
 TEST_F(InputRateControl, KeepsAConstantRateForWeeks) {
   m_clock.llNow = kNoTime;
   m_config.dwMaxVideoBitrate = 8'000'000;
