@@ -133,6 +133,16 @@ void AddClip(IFilterGraph& graph, IBaseFilter& renderer, const std::string& path
         "connect " + path);
 }
 
+// The filter cannot run when a socket does not open, and not every graph passes that on.
+HRESULT RunGraph(IMediaControl& control, IBaseFilter& renderer) {
+  if (const HRESULT hr = control.Run(); FAILED(hr)) return hr;
+  OAFilterState graphState = State_Stopped;
+  control.GetState(INFINITE, &graphState);
+  FILTER_STATE state = State_Stopped;
+  renderer.GetState(0, &state);
+  return state == State_Running ? S_OK : E_FAIL;
+}
+
 // These two parameters tell of the first stream; the status has the others too.
 float GetBufferUsage(IModuleConfig& config) {
   Variant usage;
@@ -212,7 +222,7 @@ void Stream(const Options& options) {
   Check(pEvents->CancelDefaultHandling(EC_COMPLETE), "ask for every EC_COMPLETE");
 
   Prompt(options, "Ready. Press Enter to stream.");
-  const HRESULT hr = pControl->Run();
+  const HRESULT hr = RunGraph(*pControl.Get(), *pRenderer.Get());
   if (SUCCEEDED(hr)) {
     WaitForStreams(*pEvents.Get(), options.clips.size(), config);
     WaitForEmptyQueues(config);
