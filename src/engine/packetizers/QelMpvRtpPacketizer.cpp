@@ -16,6 +16,14 @@ DWORD MakeVideoHeader(const Parsers::MpvPictureInfo& info, bool bBeginsSlice, bo
 
 }  // namespace
 
+// The session description has no place for a sequence header, so one that a source keeps out of
+// its samples can reach receivers only in the packets.
+HRESULT CQelMpvRtpPacketizer::Initialize(const QelStreamDescr& stream) {
+  const CAutoLockCS lock(&m_packetizerLock);
+  m_parser.ReadDecoderConfig(stream.GetDecoderConfig());
+  return CQelVideoRtpPacketizer::Initialize(stream);
+}
+
 void CQelMpvRtpPacketizer::OnStartBlock(const CSampleDescr& block, QelBlockType type,
                                         const void* pAuxInfo, DWORD dwAuxSize) {
   if (type != QelBlockType::kFramePart) {

@@ -7,6 +7,9 @@ namespace Qelcaster::Paketizers {
 
 // MPEG-1 and MPEG-2 video after RFC 2250, section 3. No packet holds more than one slice.
 class CQelMpvRtpPacketizer final : public CQelVideoRtpPacketizer<Parsers::CMpvParser> {
+ public:
+  HRESULT Initialize(const QelStreamDescr& stream) override;
+
  private:
   void OnStartBlock(const CSampleDescr& block, QelBlockType type, const void* pAuxInfo,
                     DWORD dwAuxSize) override;

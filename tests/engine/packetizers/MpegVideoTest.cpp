@@ -71,6 +71,32 @@ TEST(MpegVideo, RepeatsTheLatestSoundSequenceHeaderForAGopWithoutOne) {
               ElementsAre(kOfI | kB | kE, kOfI | kS | kB | kE, kOfI | kS | kB | kE));
 }
 
+TEST(MpegVideo, HasASequenceHeaderForReceiversThatJoinAfterAFlush) {
+  const Bytes gop = Join({kGop, kIPicture, kCodingExtension, Slice(9)});
+  const Bytes first = Join({kSequence, kSequenceExtension});
+  const Bytes second = Join({kLargerSequence, kSequenceExtension});
+  const struct {
+    const char* szWhere;
+    Bytes block;
+    Bytes beforeFlush;
+    Bytes repeated;
+  } cases[] = {
+      {"only at the start", {}, Join({first, gop}), first},
+      {"only in the block", first, gop, first},
+      {"in both", first, Join({second, gop}), second},
+      {"cut off from its extension", {}, first, {}},
+      {"in neither", FromHex("12 34 56 78 9a"), gop, {}},
+  };
+  for (const auto& c : cases) {
+    PacketizerRig rig(DescribeStream(kType, c.block));
+    rig.Put(c.beforeFlush);
+    rig->Flush();
+    rig.Take();
+    rig.Play({{gop, 0}});
+    EXPECT_EQ(JoinPayloads(rig.Take(), 4), Join({c.repeated, gop})) << c.szWhere;
+  }
+}
+
 TEST(MpegVideo, LeavesOutStrayBytesUserDataAndTheSequenceEnd) {
   EXPECT_EQ(Sent({FromHex("01 b3 55 00"), kSequence, FromHex("000001b2 4142"), kIPicture, Slice(9),
                   FromHex("000001b7")}),

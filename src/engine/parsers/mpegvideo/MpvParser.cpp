@@ -20,6 +20,13 @@ CMpvParser::CMpvParser(IParserHandler* pHandler)
   m_store.reserve(kStoreSize);
 }
 
+void CMpvParser::ReadDecoderConfig(std::span<const BYTE> block) {
+  CMpvParser reader(nullptr);
+  reader.AddSample({block.data(), static_cast<DWORD>(block.size())});
+  reader.EndOfStream();
+  m_store.assign(reader.m_store.begin(), reader.m_store.end());
+}
+
 void CMpvParser::EndOfStream() {
   CStartCodeParser::EndOfStream();
   ClosePicture();
@@ -28,7 +35,6 @@ void CMpvParser::EndOfStream() {
 void CMpvParser::Reset() {
   CStartCodeParser::Reset();
   ForgetPicture();
-  m_store.clear();
 }
 
 HRESULT CMpvParser::OnDrop(QelDropMode dropMode) {
@@ -42,6 +48,8 @@ void CMpvParser::ForgetPicture() {
   m_extParser.Clear();
   m_info = {};
   m_bInPicture = false;
+  // A header that has lost its extension would make receivers take MPEG-2 for MPEG-1.
+  if (std::exchange(m_bStoreOpen, false)) m_store.clear();
 }
 
 void CMpvParser::ParseHeaders(const CSampleDescr& unit, DWORD dwStartCode) {
@@ -63,7 +71,8 @@ void CMpvParser::ParseHeaders(const CSampleDescr& unit, DWORD dwStartCode) {
 
 void CMpvParser::OnSequenceHeader(const CSampleDescr& unit) {
   // The copy follows a stream that changes its format, but a damaged header does not replace it.
-  if (m_seqHeader.Read(unit.Bytes()) || m_store.empty()) {
+  m_bStoreOpen = m_seqHeader.Read(unit.Bytes()) || m_store.empty();
+  if (m_bStoreOpen) {
     m_store.clear();
     m_storedExtensions.reset();
     StoreHeader(unit);
@@ -73,6 +82,7 @@ void CMpvParser::OnSequenceHeader(const CSampleDescr& unit) {
 }
 
 void CMpvParser::OnGopHeader(const CSampleDescr& unit) {
+  m_bStoreOpen = false;
   if (!m_info.bSequenceHeader) DeliverStoredHeaders();
   m_gopHeader.Read(unit.Bytes());
   DeliverHeader(unit);
@@ -85,6 +95,7 @@ void CMpvParser::OnExtension(const CSampleDescr& unit) {
 }
 
 void CMpvParser::OnPictureHeader(const CSampleDescr& unit) {
+  m_bStoreOpen = false;
   m_picHeader.Read(unit.Bytes());
   m_info.wTemporalReference = m_picHeader.temporal_reference;
   m_info.type = m_picHeader.picture_coding_type;
@@ -118,7 +129,8 @@ void CMpvParser::StoreHeader(const CSampleDescr& unit) {
 void CMpvParser::StoreExtension(const CSampleDescr& unit) {
   const MpvExtensionId id = m_extParser.GetLastId();
   const auto index = static_cast<std::size_t>(id);
-  if (m_store.empty() || !BelongsToSequence(id) || m_storedExtensions[index]) return;
+  if (!m_bStoreOpen || m_store.empty()) return;
+  if (!BelongsToSequence(id) || m_storedExtensions[index]) return;
   m_storedExtensions.set(index);
   StoreHeader(unit);
 }

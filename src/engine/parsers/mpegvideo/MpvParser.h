@@ -22,10 +22,14 @@ struct MpvPictureInfo {
 
 // Cuts MPEG-1 and MPEG-2 video into headers, and pictures whose parts are their slices. User data
 // and the sequence end code are left out. A GOP that comes without a sequence header gets a copy
-// of the last one, so that a receiver can join there.
+// of the last one, so that a receiver can join there. As a stream need not have a second one, the
+// copy outlasts Reset and OnDrop.
 class CMpvParser final : public CStartCodeParser {
  public:
   explicit CMpvParser(IParserHandler* pHandler);
+
+  // Takes the copy from a decoder configuration. It serves until the stream brings its own header.
+  void ReadDecoderConfig(std::span<const BYTE> block);
 
   void EndOfStream() override;
   void Reset() override;
@@ -58,6 +62,7 @@ class CMpvParser final : public CStartCodeParser {
   // The sequence header, then its extensions.
   std::vector<BYTE> m_store;
   std::bitset<16> m_storedExtensions;  // By identifier.
+  bool m_bStoreOpen = false;           // Extensions of the stored header may still follow.
 };
 
 }  // namespace Qelcaster::Parsers
