@@ -136,8 +136,9 @@ void AddClip(IFilterGraph& graph, IBaseFilter& renderer, const std::string& path
 // The filter cannot run when a socket does not open, and not every graph passes that on.
 HRESULT RunGraph(IMediaControl& control, IBaseFilter& renderer) {
   if (const HRESULT hr = control.Run(); FAILED(hr)) return hr;
+  constexpr LONG kPatienceMs = 5000;
   OAFilterState graphState = State_Stopped;
-  control.GetState(INFINITE, &graphState);
+  control.GetState(kPatienceMs, &graphState);
   FILTER_STATE state = State_Stopped;
   renderer.GetState(0, &state);
   return state == State_Running ? S_OK : E_FAIL;
