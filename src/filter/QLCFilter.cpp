@@ -160,8 +160,8 @@ STDMETHODIMP QLCFilter::Run(REFERENCE_TIME start) {
   const CAutoLock lock(&m_filterLock);
   if (const HRESULT hr = LOG_IF_FAILED(CatchAll([&] { return StartStreaming(start); }));
       FAILED(hr)) {
-    // Some streams may be running. A paused filter holds its samples until it is run or stopped.
-    SetEngineClock(nullptr);
+    // Some streams may be running. A paused filter holds its samples until it is run or stopped,
+    // and leaves the engine alone, so that the status keeps the reason.
     if (m_state == State_Stopped) Stop();
     return hr;
   }

@@ -104,7 +104,7 @@ TEST_F(Streaming, ARunWithoutAPauseStartsTheEngineAndAPauseDoesNotHaltIt) {
 }
 
 TEST_F(Streaming, ARunThatFailsLeavesTheFilterAsItWas) {
-  ASSERT_EQ(m_params.Apply(kInterface, L"192.0.2.1"), S_OK);
+  ASSERT_EQ(m_params.Apply(kAddress, L"nowhere.invalid"), S_OK);
   FILTER_STATE state = State_Running;
   EXPECT_TRUE(FAILED(m_pFilter->Run(0)));
   m_pFilter->GetState(0, &state);
@@ -115,8 +115,9 @@ TEST_F(Streaming, ARunThatFailsLeavesTheFilterAsItWas) {
   EXPECT_TRUE(FAILED(m_pFilter->Run(0)));
   m_pFilter->GetState(0, &state);
   EXPECT_EQ(state, State_Paused);
+  EXPECT_THAT(m_params.Get(kStatus), testing::HasSubstr("Invalid destination."));
 
-  ASSERT_EQ(m_params.Apply(kInterface, L""), S_OK);
+  ASSERT_EQ(m_params.Apply(kAddress, L"127.0.0.1"), S_OK);
   EXPECT_EQ(m_pFilter->Run(0), S_OK);
   EXPECT_EQ(m_receiver.Receive(), Bytes{1});
 }
