@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "engine/core/QelRenderConfig.h"
 #include "moduleconfig/ParamImpl.h"
 #include "moduleconfig/ParamStr.h"
 #include "wintools/Strings.h"
@@ -12,6 +13,7 @@ namespace {
 using namespace ModuleConfig;
 using namespace QelParam;
 using namespace QelValue;
+using Qelcaster::kMaxBufferSize;
 
 // A parameter stream of any other version is refused.
 constexpr DWORD kSettingsVersion = 38;
@@ -93,7 +95,9 @@ constexpr Row kSchema[] = {
      Range{32, 65535}},
     {{kTsPackets, "[Rc] TS packets", kHidden}, &S::nTsPackets, Range{1, 100}},
 
-    {{kBufferSize, "[Misc] Buffer size (bytes)", kHidden}, &S::nBufferSize, Range{0, 65535 * 1024}},
+    {{kBufferSize, "[Misc] Buffer size (bytes)", kHidden},
+     &S::nBufferSize,
+     Range{0, kMaxBufferSize}},
     {{kBroadcastingMode, "[Misc] Broadcasting mode", kHidden},
      &S::nBroadcastingMode,
      kBroadcastingModes},
