@@ -52,23 +52,25 @@ STDMETHODIMP MCConfigHelper::SetDefState() {
   return CommitChanges(nullptr);
 }
 
-STDMETHODIMP MCConfigHelper::CommitChanges(VARIANT* /*pReason*/) {
+STDMETHODIMP MCConfigHelper::CommitChanges(VARIANT* pReason) {
   return CatchAll([&] {
     std::vector<GUID> liveIds;
     for (const auto& pParam : GetParams()) {
       if (pParam->IsReadOnly()) liveIds.push_back(pParam->GetId());
     }
-    const HRESULT hr = CommitPendingValues();
+    const HRESULT hr = CommitPendingValues(liveIds, pReason);
     // Only now, so that what the listeners read is the outcome.
     NotifyCallbacks(static_cast<long>(liveIds.size()), liveIds.data());
     return hr;
   });
 }
 
-HRESULT MCConfigHelper::CommitPendingValues() {
+HRESULT MCConfigHelper::CommitPendingValues(std::span<const GUID> liveIds, VARIANT* pReason) {
   const CAutoLock lock(GetChangeLock());
   const HRESULT hr = CatchAll([&] {
     RETURN_IF_FAILED(StorePendingValues());
+    // Each stored value has been reported by its own parameter; the live ones are what is left.
+    RETURN_IF_FAILED(OnParamsChanged(static_cast<long>(liveIds.size()), liveIds.data(), pReason));
     CQelSettings proposed = m_settings;
     RETURN_IF_FAILED(ApplySettings());
     m_settingsInForce = std::move(proposed);

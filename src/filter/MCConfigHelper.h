@@ -32,7 +32,7 @@ class MCConfigHelper : public CQelModuleConfig {
   class SpecialValidator;
 
   void AttachValidators();
-  HRESULT CommitPendingValues();
+  HRESULT CommitPendingValues(std::span<const GUID> liveIds, VARIANT* pReason);
   HRESULT StorePendingValues();
 
   // What was last applied. The change lock guards it.

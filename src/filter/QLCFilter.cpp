@@ -156,6 +156,7 @@ void QLCFilter::RetireFreePin() {
 }
 
 STDMETHODIMP QLCFilter::Run(REFERENCE_TIME start) {
+  if (!m_pEngine) return E_POINTER;
   LOG_TRACE(1, "QLCFilter::Run");
   const CAutoLock lock(&m_filterLock);
   if (const HRESULT hr = LOG_IF_FAILED(CatchAll([&] { return StartStreaming(start); }));
@@ -182,6 +183,7 @@ HRESULT QLCFilter::StartStreaming(REFERENCE_TIME start) {
 
 STDMETHODIMP QLCFilter::Pause() {
   LOG_TRACE(1, "QLCFilter::Pause");
+  if (!m_pEngine) return E_POINTER;
   const CAutoLock lock(&m_filterLock);
   // A file source starts to deliver as soon as it is paused.
   if (m_state == State_Stopped) SetAdmission(Admission::kHold);
@@ -191,6 +193,7 @@ STDMETHODIMP QLCFilter::Pause() {
 
 STDMETHODIMP QLCFilter::Stop() {
   LOG_TRACE(1, "QLCFilter::Stop");
+  if (!m_pEngine) return E_POINTER;
   const CAutoLock lock(&m_filterLock);
   SetAdmission(Admission::kDrop);
   CatchAll([&] { return m_pEngine->StopEngine(); });

@@ -15,10 +15,10 @@ namespace QLC {
 // The network renderer: each connected pin is a stream of its engine, and one pin is always free.
 // The filter lock guards the pins and orders changes of state, connections and commits; reading a
 // parameter needs none of it. Locks are taken in the order change lock, filter lock, receive lock.
-class QLCFilter final : public CBaseFilter,
-                        public ISpecifyPropertyPages,
-                        public MCConfigHelper,
-                        private IPinOwner {
+class QLCFilter : public CBaseFilter,
+                  public ISpecifyPropertyPages,
+                  public MCConfigHelper,
+                  private IPinOwner {
  public:
   static CUnknown* CreateInstance(IUnknown* pOuter, HRESULT* phr);
   ~QLCFilter() override;
@@ -41,9 +41,15 @@ class QLCFilter final : public CBaseFilter,
   int GetPinCount() override;
   CBasePin* GetPin(int nIndex) override;
 
- private:
+  // Neither argument matters.
+  BOOL LacksEngine(int, const void*) const { return !m_pEngine; }
+
+ protected:
+  // Until Init has succeeded there is no engine, and every change of state fails with E_POINTER.
   explicit QLCFilter(IUnknown* pOuter);
   HRESULT Init();
+
+ private:
   HRESULT QueryPassThru(REFIID riid, void** ppv);
 
   HRESULT OnPinConnected(QLCPin* pPin) override;

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include "filter/MCConfigHelper.h"
 #include "filter/MediaTypes.h"
+#include "filter/QLCFilter.h"
 #include "support/Listener.h"
 #include "support/ModuleTest.h"
 #include "wintools/Strings.h"
@@ -11,6 +11,7 @@ namespace {
 using namespace QelParam;
 using namespace Support;
 using testing::Contains;
+using testing::Each;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Pair;
@@ -244,6 +245,44 @@ TEST(HostSettings, AreKeptForEachHostWhichStartsFromTheDefaultKey) {
   EXPECT_THAT((std::array{params.Get(kTtl), params.Get(kAddress), params.Get(kPort),
                           params.Get(kVideoPort), params.Get(kSapAddress)}),
               ElementsAre("3", "127.0.0.9", "10200", "10202", "224.2.127.254"));
+}
+
+// Made in two steps, and with a change hook that the test can see and make fail.
+struct OpenFilter : QLC::QLCFilter {
+  OpenFilter() : QLCFilter(nullptr) {}
+  using QLCFilter::Init;
+
+  HRESULT OnParamsChanged(long lCount, const GUID* pIds, VARIANT* pReason) override {
+    if (!pReason) return S_OK;
+    m_changed.assign(pIds, pIds + lCount);
+    return pReason->intVal;
+  }
+
+  std::vector<GUID> m_changed;
+};
+
+TEST(FilterWithoutAnEngine, RefusesEveryChangeOfStateAndSavesNothing) {
+  const StoredSettings stored;
+  {
+    OpenFilter filter;
+    EXPECT_TRUE(filter.LacksEngine(0, nullptr));
+    EXPECT_THAT((std::array{filter.Pause(), filter.Run(0), filter.Stop()}), Each(E_POINTER));
+  }
+  EXPECT_THAT(stored.host.GetValues(), SizeIs(0));
+}
+
+TEST(ChangeHook, HearsTheReasonOfACommitAndCanRefuseIt) {
+  const StoredSettings stored;
+  const CComPtr<OpenFilter> pFilter = new OpenFilter;
+  ASSERT_EQ(pFilter->Init(), S_OK);
+  EXPECT_FALSE(pFilter->LacksEngine(0, nullptr));
+  const Parameters params(pFilter.Get());
+  params.Set(kTtl, 9);
+
+  CComVariant refusal(static_cast<int>(E_ABORT));
+  EXPECT_EQ(params->CommitChanges(&refusal), E_ABORT);
+  EXPECT_THAT(pFilter->m_changed, ElementsAre(kSdp, kStatus, kBitrate, kBufferUsage));
+  EXPECT_EQ(params.Get(kTtl), "64");
 }
 
 TEST(HostSettings, AreNotWrittenByAFilterThatCouldNotLoadThem) {
