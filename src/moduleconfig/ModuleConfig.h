@@ -55,6 +55,7 @@ class CModuleConfig : public CParamOwner {
 
   std::span<const std::unique_ptr<CBaseParam>> GetParams() const { return m_params; }
   CBaseParam* FindParam(const GUID* pId) const;
+  void DeleteParams() { m_params.clear(); }
 
   // Whether the default has become the pending value.
   static bool ProposeDefault(CBaseParam& param);
@@ -86,6 +87,8 @@ template <class Settings>
 class CModuleConfigImpl : public CModuleConfig {
  protected:
   using CModuleConfig::CModuleConfig;
+  // Some parameters empty their fields when they go, so they go first.
+  ~CModuleConfigImpl() override { DeleteParams(); }
 
   Settings m_settings;
 };

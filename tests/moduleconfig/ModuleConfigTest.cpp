@@ -139,6 +139,22 @@ TEST(ParameterLifetime, AReferenceKeepsTheContainerAndTheContainerFreesItsValues
   EXPECT_FALSE(IsModuleLocked());
 }
 
+TEST(ParameterLifetime, TheSettingsOfAContainerOutliveItsParameters) {
+  struct Settings {
+    ~Settings() { EXPECT_EQ(text.Get(), nullptr); }
+    CComBSTR text;
+  };
+  struct Config : CUnknown, CModuleConfigImpl<Settings> {
+    FORWARD_IUNKNOWN_TO_OWNER
+    Config() : CModuleConfigImpl(GUID_NULL, 0) {
+      AddParam<CParamStr>({kName, "Name", 0}, m_settings.text, L"first");
+    }
+    bool IsVersionUnsupported() const override { return false; }
+    HRESULT OnParamsChanged(long, const GUID*, VARIANT*) override { return S_OK; }
+  };
+  const Config config;
+}
+
 TEST_F(Container, FindsParametersByIdAndListsThemInOrder) {
   EXPECT_THAT(m_params.GetIds(), ElementsAre(kLevel, kSwitch, kGain, kName, kMeter));
   GUID ids[4] = {};
