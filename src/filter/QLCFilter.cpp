@@ -217,10 +217,12 @@ STDMETHODIMP QLCFilter::GetValue(const GUID* pId, VARIANT* pValue) {
   VariantInit(pValue);
   return CatchAll([&] {
     if (*pId == QelParam::kBitrate) return m_pEngine->GetStatValue(Qelcaster::kStatBitrate, pValue);
-    if (*pId == QelParam::kBufferUsage)
+    if (*pId == QelParam::kBufferUsage) {
       return m_pEngine->GetStatValue(Qelcaster::kStatBufferUsage, pValue);
-    if (*pId == QelParam::kStatus)
+    }
+    if (*pId == QelParam::kStatus) {
       return GiveText(m_nStreams > 0 ? m_pEngine->GetInfo() : "Not connected.", pValue);
+    }
     if (*pId == QelParam::kSdp) return GiveText(m_pEngine->GetSdpMessage(), pValue);
     return MCConfigHelper::GetValue(pId, pValue);
   });

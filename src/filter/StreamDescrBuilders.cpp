@@ -88,10 +88,12 @@ std::span<const BYTE> GetSequenceHeader(std::span<const BYTE> format) {
 
 // Nothing for a kind of format that has no place for a decoder configuration.
 std::optional<std::span<const BYTE>> FindVideoConfig(const CMediaType& type) {
-  if (type.formattype == FORMAT_VideoInfo)
+  if (type.formattype == FORMAT_VideoInfo) {
     return BytesAfter(type.Format(), sizeof(VIDEOINFOHEADER));
-  if (type.formattype == FORMAT_VideoInfo2)
+  }
+  if (type.formattype == FORMAT_VideoInfo2) {
     return BytesAfter(type.Format(), sizeof(VIDEOINFOHEADER2));
+  }
   if (type.formattype == FORMAT_MPEG2Video) return GetSequenceHeader(type.Format());
   return std::nullopt;
 }
@@ -127,8 +129,9 @@ bool BuildAudioStreamDescr(const CMediaType& type, const CQelSettings& settings,
   std::memcpy(&wave, type.pbFormat, sizeof(wave));
 
   stream.type = FindStreamType(kAudioSubtypes, type.subtype);
-  if (stream.type == kUnknown)
+  if (stream.type == kUnknown) {
     stream.type = FindStreamType(kAudioFormatTags, MakeSubtype(wave.wFormatTag));
+  }
   stream.dwClockRate = wave.nSamplesPerSec;
   stream.dwChannels = wave.nChannels;
   stream.dwStreamId = settings.nAudioSsrc;

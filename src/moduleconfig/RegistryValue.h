@@ -8,7 +8,8 @@
 
 // A VARIANT as one registry value that people can read and edit. Every function leaves its outcome
 // in the reference's status. A value of another type or size than the one that is written gives
-// ERROR_DATATYPE_MISMATCH; a failed read leaves its destination alone.
+// ERROR_DATATYPE_MISMATCH, or ERROR_MORE_DATA when it is too long; a failed read leaves its
+// destination alone.
 namespace ModuleConfig {
 
 struct RegValueRef {

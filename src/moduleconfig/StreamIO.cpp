@@ -183,8 +183,9 @@ CStreamIO& CStreamIO::ReadMediaType(CMediaType& type) {
 CStreamIO& CStreamIO::ReadAnsiString(std::string& text) {
   CComVariant value;
   ReadVariant(value);
-  if (SUCCEEDED(m_hr) && value.vt == VT_BSTR)
+  if (SUCCEEDED(m_hr) && value.vt == VT_BSTR) {
     text = WideToAnsi({value.bstrVal, SysStringLen(value.bstrVal)});
+  }
   return *this;
 }
 
