@@ -44,8 +44,21 @@ const CFactoryTemplate kTemplates[] = {
 
 }  // namespace
 
+// Frees the memory that the C++ runtime sets aside, at every load, for exceptions.
+namespace __gnu_cxx {
+void __freeres() noexcept;
+}
+
 // Loading starts nothing: the engine's library comes and goes with the filters.
-extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD, void*) { return TRUE; }
+//
+// A host may load and unload the module any number of times, and the runtime that is linked into it
+// does not clean up after itself. Once started, its thread library never gives back a TLS index, of
+// which a process has 1088, and two handles. So the module uses nothing that starts it: no standard
+// threads, locks or streams, no thread_local, and no local static that is initialised at run time.
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD dwReason, void* pProcessEnds) {
+  if (dwReason == DLL_PROCESS_DETACH && !pProcessEnds) __gnu_cxx::__freeres();
+  return TRUE;
+}
 
 STDAPI DllGetClassObject(REFCLSID clsid, REFIID riid, void** ppv) {
   return GetClassObject(kTemplates, clsid, riid, ppv);

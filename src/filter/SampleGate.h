@@ -1,7 +1,6 @@
 #pragma once
 
-#include <condition_variable>
-#include <mutex>
+#include "platform/Condition.h"
 
 namespace QLC {
 
@@ -12,7 +11,7 @@ enum class Admission {
 };
 
 // Where a pin's streaming thread waits, holding no lock, until the engine can take its sample.
-// Any thread may call; the mutex guards all.
+// Any thread may call; the lock guards all.
 class CSampleGate {
  public:
   void SetAdmission(Admission admission);
@@ -24,8 +23,8 @@ class CSampleGate {
   bool WaitUntilOpen();
 
  private:
-  mutable std::mutex m_mutex;
-  std::condition_variable m_changed;
+  mutable CCritSec m_lock;
+  CCondition m_changed;
   Admission m_admission = Admission::kDrop;
   bool m_bFlushing = false;
   // Counts stops and flushes, for one may be over by the time that a waiting thread wakes.

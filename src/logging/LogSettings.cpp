@@ -1,9 +1,9 @@
 #include "logging/LogSettings.h"
 
-#include <fstream>
 #include <optional>
 #include <string_view>
 
+#include "platform/Handle.h"
 #include "platform/RegKey.h"
 
 namespace {
@@ -17,7 +17,10 @@ std::optional<LogSettings> LoadFromIniFile(const std::string& modulePath) {
   const std::size_t extension = modulePath.rfind('.');
   if (modulePath.size() < sizeof(".ini") || extension == std::string::npos) return std::nullopt;
   const std::string iniPath = modulePath.substr(0, extension) + ".ini";
-  if (!std::ifstream(iniPath)) return std::nullopt;
+  const CHandle iniFile(CreateFileA(iniPath.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!iniFile) return std::nullopt;
 
   const auto readNumber = [&](const char* szKey) {
     return GetPrivateProfileIntA(kIniSection, szKey, 0, iniPath.c_str());

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/Module.h"
 #include "platform/Result.h"
@@ -15,7 +16,11 @@ namespace {
 
 constexpr std::size_t kMaxMessageSize = 10'240;
 
-std::atomic<bool> g_bLogDestroyed = false;
+INIT_ONCE g_creation = INIT_ONCE_STATIC_INIT;
+std::atomic<LogOutput*> g_pOutput = nullptr;
+// Static objects that are destroyed after the log may still have something to say. This one is
+// made before all others, and so outlives them.
+[[gnu::init_priority(101)]] Logging g_silentLog;
 
 std::string DescribeVersion(const std::string& modulePath) {
   const std::optional<std::string> version = WinTools::ReadFileVersion(modulePath);
@@ -128,14 +133,18 @@ void Logging::WriteLine(std::size_t category, DWORD dwLevel, const char* szFile,
 
 LogOutput::LogOutput() : m_log(WideToAnsi(GetModulePath(GetModuleInstance()))) {}
 
-LogOutput::~LogOutput() { g_bLogDestroyed = true; }
+LogOutput::~LogOutput() = default;
 
+// Not a local static, whose guard would start the thread library: see filter/EntryPoints.cpp.
 Logging& LogOutput::Instance() {
-  // Static objects that are destroyed after the log may still have something to say.
-  if (g_bLogDestroyed) {
-    static Logging& silent = *new Logging;
-    return silent;
-  }
-  static LogOutput output;
-  return output.m_log;
+  const auto create = [](INIT_ONCE*, void*, void**) -> BOOL {
+    return SUCCEEDED(CatchAll([] {
+      g_pOutput = new LogOutput;
+      std::atexit([] { delete g_pOutput.exchange(nullptr); });
+      return S_OK;
+    }));
+  };
+  if (!g_pOutput) InitOnceExecuteOnce(&g_creation, create, nullptr, nullptr);
+  LogOutput* pOutput = g_pOutput;
+  return pOutput ? pOutput->m_log : g_silentLog;
 }

@@ -13,11 +13,6 @@ constexpr UINT kResolutionMs = 10;
 // place of a pointer, and the callback belongs to whoever redeems the ticket first.
 class PendingCalls {
  public:
-  static PendingCalls& Instance() {
-    static PendingCalls calls;
-    return calls;
-  }
-
   DWORD_PTR Add(std::function<void()> callback) {
     const CAutoLock lock(&m_lock);
     m_calls.emplace(++m_lastTicket, std::move(callback));
@@ -41,9 +36,11 @@ class PendingCalls {
   DWORD_PTR m_lastTicket = 0;
 };
 
+PendingCalls g_pendingCalls;
+
 void CALLBACK OnTimer(UINT, UINT, DWORD_PTR ticket, DWORD_PTR, DWORD_PTR) {
   CatchAll([&] {
-    if (const auto call = PendingCalls::Instance().Redeem(ticket)) call.mapped()();
+    if (const auto call = g_pendingCalls.Redeem(ticket)) call.mapped()();
     return S_OK;
   });
 }
@@ -52,15 +49,15 @@ void CALLBACK OnTimer(UINT, UINT, DWORD_PTR ticket, DWORD_PTR, DWORD_PTR) {
 
 bool COneShotTimer::Start(UINT nDelayMs, std::function<void()> callback) {
   Cancel();
-  m_ticket = PendingCalls::Instance().Add(std::move(callback));
+  m_ticket = g_pendingCalls.Add(std::move(callback));
   m_timerId = timeSetEvent(nDelayMs, kResolutionMs, OnTimer, m_ticket, TIME_ONESHOT);
-  if (!m_timerId) PendingCalls::Instance().Redeem(m_ticket);
+  if (!m_timerId) g_pendingCalls.Redeem(m_ticket);
   return m_timerId != 0;
 }
 
 void COneShotTimer::Cancel() {
   // The id of a timer that has fired may be someone else's by now.
-  if (const auto call = PendingCalls::Instance().Redeem(m_ticket)) timeKillEvent(m_timerId);
+  if (const auto call = g_pendingCalls.Redeem(m_ticket)) timeKillEvent(m_timerId);
 }
 
-bool COneShotTimer::IsPending() const { return PendingCalls::Instance().Contains(m_ticket); }
+bool COneShotTimer::IsPending() const { return g_pendingCalls.Contains(m_ticket); }

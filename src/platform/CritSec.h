@@ -14,6 +14,8 @@ class CCritSec {
   void Unlock() { LeaveCriticalSection(&m_section); }
 
  private:
+  friend class CCondition;
+
   CRITICAL_SECTION m_section;
 };
 

@@ -2,9 +2,8 @@
 
 #include <commdlg.h>
 
-#include <fstream>
-
 #include "platform/Automation.h"
+#include "platform/Handle.h"
 #include "qelcaster/Parameters.h"
 #include "resources/Resource.h"
 #include "wintools/Strings.h"
@@ -87,11 +86,13 @@ bool CQelInfoPage::SaveSdpToFile(const wchar_t* szPath) {
   const std::string path = WideToAnsi(szPath);
   if (AnsiToWide(path) != szPath) return false;
 
-  std::ofstream file(path, std::ios::binary);
-  if (sdp.vt != VT_BSTR || !sdp.bstrVal) return false;
-  file << WideToAnsi(sdp.bstrVal, CP_THREAD_ACP);
-  file.close();
-  return file.good();
+  const CHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file || sdp.vt != VT_BSTR || !sdp.bstrVal) return false;
+  const std::string text = WideToAnsi(sdp.bstrVal, CP_THREAD_ACP);
+  DWORD dwWritten = 0;
+  return WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &dwWritten, nullptr) &&
+         dwWritten == text.size();
 }
 
 }  // namespace QLCProp

@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <malloc.h>
 
 #include "filter/MediaTypes.h"
 #include "support/ModuleTest.h"
@@ -13,6 +14,11 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::IsSubsetOf;
 using testing::Not;
+
+constexpr const char* kSystemLibraries[] = {
+    "advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",    "kernel32.dll",
+    "msimg32.dll",  "msvcrt.dll",   "ole32.dll",    "oleaut32.dll", "user32.dll",
+    "version.dll",  "winmm.dll",    "ws2_32.dll"};
 
 class Server : public testing::Test {
  protected:
@@ -96,10 +102,7 @@ TEST_F(Server, ExportsFiveFunctionsAndNeedsOnlyWindows) {
        pImport->Name; ++pImport) {
     CharLowerA(imports.emplace_back(At<char>(pImport->Name)).data());
   }
-  EXPECT_THAT(imports,
-              IsSubsetOf({"advapi32.dll", "comctl32.dll", "comdlg32.dll", "gdi32.dll",
-                          "kernel32.dll", "msimg32.dll", "msvcrt.dll", "ole32.dll", "oleaut32.dll",
-                          "user32.dll", "version.dll", "winmm.dll", "ws2_32.dll"}));
+  EXPECT_THAT(imports, IsSubsetOf(kSystemLibraries));
 }
 
 TEST_F(Server, ServesThePagesThatTheFilterNames) {
@@ -149,7 +152,7 @@ void StreamOnce() {
   pSource->Pin().Disconnect();
 }
 
-TEST(ServerLifetime, FiltersLeaveNoHandlesBehindAndTheModuleCanGoAndComeBack) {
+TEST(ServerLifetime, FiltersLeaveNoHandlesBehind) {
   const StoredSettings stored;
   // Some of what the system and the runtime set up on first use stays.
   StreamOnce();
@@ -157,10 +160,43 @@ TEST(ServerLifetime, FiltersLeaveNoHandlesBehindAndTheModuleCanGoAndComeBack) {
   for (int i = 0; i < 10; ++i) StreamOnce();
   EXPECT_TRUE(WaitUntil([&] { return CountHandles() < dwHandles + 5; }))
       << CountHandles() - dwHandles;
+}
 
-  CoFreeUnusedLibrariesEx(0, 0);
-  EXPECT_EQ(GetModuleHandleW(GetBuiltModulePath().c_str()), nullptr);
-  StreamOnce();
+std::size_t CountFreeTlsIndexes() {
+  std::vector<DWORD> indexes;
+  for (DWORD dwIndex; (dwIndex = TlsAlloc()) != TLS_OUT_OF_INDEXES;) indexes.push_back(dwIndex);
+  for (const DWORD dwIndex : indexes) TlsFree(dwIndex);
+  return indexes.size();
+}
+
+// The module and this program share the heap of the system's C library.
+std::size_t CountHeapBytes() {
+  std::size_t size = 0;
+  for (_HEAPINFO block = {}; _heapwalk(&block) == _HEAPOK;) {
+    if (block._useflag == _USEDENTRY) size += block._size;
+  }
+  return size;
+}
+
+TEST(ServerLifetime, TheModuleCanComeAndGoAndLeavesNothingBehind) {
+  const StoredSettings stored;
+  // Some of Wine's leave handles behind when they are unloaded.
+  for (const char* szLibrary : kSystemLibraries) LoadLibraryA(szLibrary);
+  const auto comeAndGo = [] {
+    StreamOnce();
+    CoFreeUnusedLibrariesEx(0, 0);
+    EXPECT_EQ(GetModuleHandleW(GetBuiltModulePath().c_str()), nullptr);
+  };
+  comeAndGo();
+  const std::size_t freeIndexes = CountFreeTlsIndexes();
+  const std::size_t heapBytes = CountHeapBytes();
+  const DWORD dwHandles = CountHandles();
+
+  for (int i = 0; i < 10; ++i) comeAndGo();
+  EXPECT_EQ(CountFreeTlsIndexes(), freeIndexes);
+  EXPECT_LT(CountHeapBytes(), heapBytes + 10'000);
+  EXPECT_TRUE(WaitUntil([&] { return CountHandles() < dwHandles + 5; }))
+      << CountHandles() - dwHandles;
 }
 
 }  // namespace
