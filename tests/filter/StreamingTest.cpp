@@ -33,12 +33,6 @@ class Streaming : public ModuleTest {
     m_source.Stop();
   }
 
-  void RunGraph() {
-    ASSERT_HRESULT_SUCCEEDED(m_graph.Control().Run());
-    OAFilterState state = State_Stopped;
-    ASSERT_EQ(m_graph.Control().GetState(kDeadlineMs, &state), S_OK);
-  }
-
   // On a streaming thread of its own.
   Delivery Deliver(BYTE byte, std::optional<REFERENCE_TIME> start = std::nullopt) {
     return m_deliveries.emplace_back(

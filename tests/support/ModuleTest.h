@@ -2,41 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "support/Parameters.h"
-#include "support/TestGraph.h"
-#include "support/UserKey.h"
+#include "support/ModuleHost.h"
 
-// The built module, as a host meets it. A test program that uses it NEEDS Qelcaster.
 namespace Support {
 
-std::wstring GetBuiltModulePath();
-
-// Runs regsvr32 on the module and tells whether that succeeded.
-bool RegisterBuiltModule(bool bRegister = true);
-
-// Through COM; the first call registers the module. Throws when there is no such object.
-CComPtr<IUnknown> CreateFromModule(REFCLSID clsid);
-
-// Where the filter keeps its settings, with nothing there at first.
-struct StoredSettings {
-  StoredSettings();
-
-  const UserKey host;  // This program's.
-  const UserKey defaults;
-};
-
-// A filter of its own for each test, with the initial settings, in the system's filter graph.
-class ModuleTest : public testing::Test {
- protected:
-  // A new source on the free pin. Throws when the filter refuses it.
-  TestSource& Connect(CMediaType type);
-  // Sends streams of every category to this port of this machine, as soon as they are delivered.
-  void SendTo(WORD wPort, QelValue::Transport transport);
-
-  const StoredSettings m_stored;
-  const CComPtr<IBaseFilter> m_pFilter = Query<IBaseFilter>(CreateFromModule(CLSID_Qelcaster));
-  const Parameters m_params{Query<IModuleConfig>(m_pFilter)};
-  TestGraph m_graph{m_pFilter};
-};
+// A filter of its own for each test.
+class ModuleTest : public testing::Test, protected ModuleHost {};
 
 }  // namespace Support

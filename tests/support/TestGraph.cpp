@@ -14,16 +14,31 @@ std::vector<CComPtr<IPin>> GetPins(IBaseFilter* pFilter) {
   return pins;
 }
 
-TestGraph::TestGraph(IBaseFilter* pRenderer) : m_pRenderer(pRenderer) {
-  if (FAILED(m_pGraph.CreateInstance(CLSID_FilterGraph)) ||
-      FAILED(m_pGraph->AddFilter(pRenderer, L"Renderer"))) {
+CComPtr<IFilterGraph> MakeGraph() {
+  CComPtr<IFilterGraph> pGraph;
+  if (FAILED(pGraph.CreateInstance(CLSID_FilterGraph)))
+    throw std::runtime_error("cannot make a filter graph");
+  return pGraph;
+}
+
+TestGraph::TestGraph(IBaseFilter* pRenderer, IFilterGraph* pGraph)
+    : m_pRenderer(pRenderer), m_pGraph(pGraph) {
+  if (FAILED(m_pGraph->AddFilter(pRenderer, L"Renderer"))) {
     throw std::runtime_error("cannot put the renderer into a filter graph");
   }
   m_pControl = Query<IMediaControl>(m_pGraph);
   m_pGraph->QueryInterface(IID_IMediaEvent, reinterpret_cast<void**>(&m_pEvents));
 }
 
-TestGraph::~TestGraph() { m_pControl->Stop(); }
+TestGraph::~TestGraph() {
+  m_pControl->Stop();
+  CComPtr<IEnumFilters> pEnum;
+  if (FAILED(m_pGraph->EnumFilters(&pEnum))) return;
+  CComPtr<IBaseFilter> pFilter;
+  while (pEnum->Next(1, &pFilter, nullptr) == S_OK && SUCCEEDED(m_pGraph->RemoveFilter(pFilter))) {
+    pEnum->Reset();
+  }
+}
 
 TestSource& TestGraph::AddSource(CMediaType type) {
   const CComPtr<TestSource> pSource = new TestSource(std::move(type));

@@ -8,10 +8,13 @@ namespace Support {
 
 std::vector<CComPtr<IPin>> GetPins(IBaseFilter* pFilter);
 
-// The system's filter graph, with one renderer and the sources that feed it.
+// The system's filter graph, empty.
+CComPtr<IFilterGraph> MakeGraph();
+
+// Puts one renderer and the sources that feed it into a graph, and leaves the graph empty again.
 class TestGraph {
  public:
-  explicit TestGraph(IBaseFilter* pRenderer);
+  explicit TestGraph(IBaseFilter* pRenderer, IFilterGraph* pGraph = MakeGraph());
   ~TestGraph();
 
   IFilterGraph* operator->() const { return m_pGraph; }

@@ -1,4 +1,4 @@
-#include "support/ModuleTest.h"
+#include "support/ModuleHost.h"
 
 #include <filesystem>
 #include <stdexcept>
@@ -48,19 +48,29 @@ StoredSettings::StoredSettings()
     : host(kSettingsRoot + GetProgramPath().filename().wstring()),
       defaults(kSettingsRoot + L"Default") {}
 
-TestSource& ModuleTest::Connect(CMediaType type) {
+TestSource& ModuleHost::Connect(CMediaType type) {
   TestSource& source = m_graph.AddSource(std::move(type));
   if (FAILED(m_graph.Connect(source))) throw std::runtime_error("the filter refuses the source");
   return source;
 }
 
-void ModuleTest::SendTo(WORD wPort, QelValue::Transport transport) {
+void ModuleHost::SendTo(WORD wPort, QelValue::Transport transport) {
   m_params.Set(QelParam::kTransport, transport);
   m_params.Set(QelParam::kAddress, L"127.0.0.1");
   for (const GUID& id : {QelParam::kPort, QelParam::kVideoPort, QelParam::kAudioPort})
     m_params.Set(id, wPort);
-  m_params.Set(QelParam::kBitrateSmoothing, QelValue::kOff);
-  ASSERT_EQ(m_params.Commit(), S_OK);
+  Apply(QelParam::kBitrateSmoothing, QelValue::kOff);
+}
+
+void ModuleHost::Apply(const GUID& id, int nValue) {
+  if (m_params.Apply(id, nValue) != S_OK) throw std::runtime_error("the filter refuses a setting");
+}
+
+void ModuleHost::RunGraph() {
+  OAFilterState state = State_Stopped;
+  if (FAILED(m_graph.Control().Run()) || m_graph.Control().GetState(kDeadlineMs, &state) != S_OK) {
+    throw std::runtime_error("the graph does not run");
+  }
 }
 
 }  // namespace Support
