@@ -1,7 +1,3 @@
-#include <winsock2.h>
-
-#include <psapi.h>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -15,12 +11,15 @@ namespace {
 
 using WinTools::FormatString;
 
-// What the process has for itself alone. Wine counts the pages that have been written to.
+// What Windows calls private bytes. Wine's own counter has only the pages that have been written
+// to, and so rises for minutes while a slow stream makes its first way round its queue.
 double GetPrivateMegabytes() {
-  PROCESS_MEMORY_COUNTERS counters{};
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
-  if (counters.PagefileUsage == 0) throw std::runtime_error("the system does not count memory");
-  return counters.PagefileUsage / 1e6;
+  std::size_t bytes = 0;
+  MEMORY_BASIC_INFORMATION region;
+  for (const BYTE* p = nullptr; VirtualQuery(p, &region, sizeof(region)); p += region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
+  }
+  return bytes / 1e6;
 }
 
 Figure CompareCounts(const std::string& name, DWORD dwBefore, DWORD dwAfter) {
@@ -33,7 +32,7 @@ Figure CompareCounts(const std::string& name, DWORD dwBefore, DWORD dwAfter) {
 Figures MeasureMemory() {
   constexpr double kMaxSpread = 1;
   constexpr int kSeconds = 5 * 60;
-  // Enough for the queues to reach their size and for the stream to pass through all of them.
+  // Enough for the queues and the rate meters to reach their sizes.
   constexpr int kWarmUpSeconds = 30;
   constexpr double kMinBitrate = 10e6;
 
