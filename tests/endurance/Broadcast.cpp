@@ -23,43 +23,40 @@ REFERENCE_TIME GetSampleDuration(const Clip& clip) {
   return clip.codec == "aac" ? 1024 * kUnitsPerSecond / clip.dwSampleRate : kUnitsPerSecond / 25;
 }
 
-void Feed(std::stop_token stop, const Clip& clip, TestSource& source) {
+void DeliverSample(const Clip& clip, std::size_t number, TestSource& source) {
   const REFERENCE_TIME duration = GetSampleDuration(clip);
-  for (std::size_t i = 0; !stop.stop_requested(); ++i) {
-    source.Deliver(clip.samples[i % clip.samples.size()].data, i * duration, duration);
-  }
+  source.Deliver(clip.samples[number % clip.samples.size()].data, number * duration, duration);
 }
 
-void ReadStatus(std::stop_token stop, const Parameters& params) {
+void ReadStatus(const Parameters& params) {
   using namespace QelParam;
-  while (!stop.stop_requested()) {
-    for (const GUID& id : {kStatus, kSdp, kBitrate, kBufferUsage}) params.Get(id);
-    Sleep(1);
-  }
+  for (const GUID& id : {kStatus, kSdp, kBitrate, kBufferUsage}) params.Get(id);
+  Sleep(1);
 }
 
 }  // namespace
 
 Broadcast::Broadcast(IFilterGraph* pGraph)
-    : ModuleHost(pGraph), m_statusReader(ReadStatus, std::cref(m_params)) {
+    : ModuleHost(pGraph), m_statusReader([this] { ReadStatus(m_params); }) {
   Apply(QelParam::kEnableRtcp, QelValue::kOn);
 }
 
 void Broadcast::AddClip(const Clip& clip) {
-  m_inputs.push_back({clip, Connect(GetMediaType(clip)), {}});
+  m_inputs.push_back({clip, Connect(GetMediaType(clip))});
 }
 
 void Broadcast::Run() {
   RunGraph();
-  for (Input& input : m_inputs) {
-    input.feeder = std::jthread(Feed, std::cref(input.clip), std::ref(input.source));
+  for (const Input& input : m_inputs) {
+    m_feeders.emplace_back(
+        [input, next = 0uLL]() mutable { DeliverSample(input.clip, next++, input.source); });
   }
 }
 
 // The stop meets the deliveries wherever they happen to be.
 void Broadcast::Stop() {
   m_graph.Control().Stop();
-  for (Input& input : m_inputs) input.feeder = {};
+  m_feeders.clear();
 }
 
 }  // namespace Endurance

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <list>
-#include <thread>
+#include <vector>
 
+#include "endurance/Repeater.h"
 #include "support/Clip.h"
 #include "support/ModuleHost.h"
 
@@ -25,11 +26,11 @@ class Broadcast : public Support::ModuleHost {
   struct Input {
     const Support::Clip& clip;
     Support::TestSource& source;
-    std::jthread feeder;
   };
 
-  std::list<Input> m_inputs;
-  std::jthread m_statusReader;
+  std::vector<Input> m_inputs;
+  std::list<Repeater> m_feeders;
+  Repeater m_statusReader;
 };
 
 }  // namespace Endurance
