@@ -13,6 +13,10 @@ constexpr int kBacklog = 5;
 // After a failure to accept, which may well recur at once when the system is short of something.
 constexpr DWORD kAcceptRetryMs = 100;
 
+// When clients connect in quick succession, Wine now and then stops signalling FD_ACCEPT until an
+// accept has succeeded. So the listener is also tried without a signal, at this interval.
+constexpr DWORD kAcceptPollMs = 500;
+
 }  // namespace
 
 HRESULT CQelTcpSender::PutData(const BYTE* pData, DWORD dwLength, LONGLONG /*llTime*/) {
@@ -66,7 +70,7 @@ HRESULT CQelTcpSender::process() {
     // A client that cannot be served is turned away, and the next may fare better.
     CatchAll([&] { return AddClient(std::move(connection)); });
   } else if (WSAGetLastError() != WSAEWOULDBLOCK ||
-             !m_listener.WaitForEvent(m_connecting, GetStopEvent())) {
+             !m_listener.WaitForEvent(m_connecting, GetStopEvent(), kAcceptPollMs)) {
     WaitForStop(kAcceptRetryMs);
   }
   return S_OK;

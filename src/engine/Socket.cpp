@@ -23,12 +23,12 @@ bool CSocket::Watch(const CEventObj& event, long networkEvents) {
   return WSAEventSelect(m_socket, event.Get(), networkEvents) == 0;
 }
 
-bool CSocket::WaitForEvent(const CEventObj& event, HANDLE hStop) {
+bool CSocket::WaitForEvent(const CEventObj& event, HANDLE hStop, DWORD dwTimeoutMs) {
   const HANDLE handles[] = {hStop, event.Get()};
   WSANETWORKEVENTS happened;
-  return WaitForMultipleObjects(std::size(handles), handles, FALSE, INFINITE) ==
-             WAIT_OBJECT_0 + 1 &&
-         WSAEnumNetworkEvents(m_socket, event.Get(), &happened) == 0;
+  const DWORD dwResult = WaitForMultipleObjects(std::size(handles), handles, FALSE, dwTimeoutMs);
+  return dwResult == WAIT_TIMEOUT || (dwResult == WAIT_OBJECT_0 + 1 &&
+                                      WSAEnumNetworkEvents(m_socket, event.Get(), &happened) == 0);
 }
 
 sockaddr_in MakeSocketAddress(u_long address, WORD wPort) {

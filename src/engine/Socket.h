@@ -33,7 +33,8 @@ class CSocket {
   // Makes the socket non-blocking, and has it set the event for these FD_ network events.
   bool Watch(const WinTools::syncObjects::CEventObj& event, long networkEvents);
   // Waits for the event given to Watch; false when the other one is set instead.
-  bool WaitForEvent(const WinTools::syncObjects::CEventObj& event, HANDLE hStop);
+  bool WaitForEvent(const WinTools::syncObjects::CEventObj& event, HANDLE hStop,
+                    DWORD dwTimeoutMs = INFINITE);
 
  private:
   SOCKET m_socket = INVALID_SOCKET;
