@@ -38,7 +38,7 @@ const Codec& FindCodec(const Clip& clip) {
       {"mp2", MEDIATYPE_Audio, MEDIASUBTYPE_MPEG1AudioPayload},
       {"mp3", MEDIATYPE_Audio, MEDIASUBTYPE_MPEG1AudioPayload},
       {"aac", MEDIATYPE_Audio, SubtypeOf(0x00FF)},
-      {"aac_latm", MEDIATYPE_Audio, SubtypeOf(0x01FF)},
+      {"latm", MEDIATYPE_Audio, SubtypeOf(0x01FF)},  // Not "aac_latm", which has LOAS framing.
       {"amr_nb", MEDIATYPE_Audio, MEDIASUBTYPE_AMR_AltA},
       {"amr_wb", MEDIATYPE_Audio, MEDIASUBTYPE_AMR_AltB},
   };

@@ -30,7 +30,7 @@ def as_latm(clip):
     mux_config = (1 << 46 | audio_config << 17 | 0xFF << 6).to_bytes(6, "big")
     elements = [b"\xff" * (len(unit) // 255) + bytes([len(unit) % 255]) + unit
                 for unit in clip.samples]
-    return replace(clip, codec="aac_latm", config=mux_config, samples=elements)
+    return replace(clip, codec="latm", config=mux_config, samples=elements)
 
 
 # Clips of tests/clips/CMakeLists.txt, and the form in which each is delivered.
