@@ -32,7 +32,7 @@ class CSocket {
 
   // Makes the socket non-blocking, and has it set the event for these FD_ network events.
   bool Watch(const WinTools::syncObjects::CEventObj& event, long networkEvents);
-  // Waits for the event given to Watch; false when the other one is set instead.
+  // Waits for the event given to Watch or the time limit; false when the other event is set first.
   bool WaitForEvent(const WinTools::syncObjects::CEventObj& event, HANDLE hStop,
                     DWORD dwTimeoutMs = INFINITE);
 
