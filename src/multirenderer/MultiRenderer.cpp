@@ -5,6 +5,7 @@
 #include "logging/Logging.h"
 #include "platform/ReferenceTime.h"
 #include "platform/Result.h"
+#include "wintools/MessageWait.h"
 
 namespace {
 
@@ -18,23 +19,6 @@ constexpr DWORD kRenderWaitMs = 10'000;
 constexpr LONGLONG kMinEndDelayMs = 50;
 // The system refuses long timers; a later end is waited for in stages.
 constexpr LONGLONG kMaxEndDelayMs = 60'000;
-
-// A renderer's window may belong to the waiting thread, and the change of state may depend on a
-// message that another thread sends to it.
-bool WaitDispatchingMessages(HANDLE hEvent, DWORD dwTimeout) {
-  const ULONGLONG ullStart = GetTickCount64();
-  for (DWORD dwLeft = dwTimeout;;) {
-    const DWORD dwResult = MsgWaitForMultipleObjects(1, &hEvent, FALSE, dwLeft, QS_SENDMESSAGE);
-    if (dwResult != WAIT_OBJECT_0 + 1) return dwResult == WAIT_OBJECT_0;
-
-    MSG message;
-    PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-    if (dwTimeout == INFINITE) continue;
-    const ULONGLONG ullElapsed = GetTickCount64() - ullStart;
-    if (ullElapsed >= dwTimeout) return false;
-    dwLeft = static_cast<DWORD>(dwTimeout - ullElapsed);
-  }
-}
 
 }  // namespace
 
@@ -212,8 +196,10 @@ HRESULT CMultiRenderer::EnterRunningState(REFERENCE_TIME start) {
 
 STDMETHODIMP CMultiRenderer::GetState(DWORD dwTimeout, FILTER_STATE* pState) {
   if (!pState) return E_POINTER;
+  // A renderer's window may belong to the waiting thread, and the change of state may depend on a
+  // message that another thread sends to it.
   const bool bReady =
-      m_readyEvent.Wait(0) || WaitDispatchingMessages(m_readyEvent.Get(), dwTimeout);
+      m_readyEvent.Wait(0) || WinTools::WaitDispatchingMessages(m_readyEvent.Get(), dwTimeout);
   *pState = m_state;
   return bReady ? S_OK : VFW_S_STATE_INTERMEDIATE;
 }

@@ -10,6 +10,7 @@
 #include "propertypages/PropEdit.h"
 #include "propertypages/PropList.h"
 #include "propertypages/ValueText.h"
+#include "wintools/MessageWait.h"
 #include "wintools/Strings.h"
 
 namespace QLCProp {
@@ -179,12 +180,7 @@ void CRepView::StopThread() {
 
   // The refresher may be sending to the list, and cannot end before this thread has answered.
   const WinTools::syncObjects::CSyncObj thread = std::move(m_thread);
-  const HANDLE hThread = thread.Get();
-  do {
-    MSG message;
-    PeekMessageA(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-  } while (MsgWaitForMultipleObjects(1, &hThread, FALSE, INFINITE, QS_SENDMESSAGE) ==
-           WAIT_OBJECT_0 + 1);
+  WinTools::WaitDispatchingMessages(thread.Get());
 }
 
 unsigned __stdcall CRepView::ThreadProc(void* pView) {
