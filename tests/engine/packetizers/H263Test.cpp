@@ -2,6 +2,7 @@
 
 #include <bitset>
 
+#include "engine/packetizers/QelBasePacketizer.h"
 #include "engine/packetizers/VideoRig.h"
 
 namespace {
@@ -14,6 +15,7 @@ constexpr QelStreamType kType = QelStreamType::kH263;
 
 // H.263, 5.1, from PTYPE on
 const std::string kQcif = "10 000 010 0 0000";
+const std::string kQcifInter = "10 000 010 1 0000";
 const std::string kPlusType = "10 000 111";
 const std::string kOptionsWithCustomClock = "001 010 1 0000000000 1000";
 const std::string kP = "001 000 001 0";
@@ -56,6 +58,22 @@ TEST(H263, KeepsACustomClockUntilItIsChanged) {
       StreamTimes(kType, {Picture(255, at25Hz + "11"), Picture(0, at25Hz + "00"),
                           Picture(0, kPlusType + "000" + kP + "01"), Picture(30, divisor0 + "01")}),
       ElementsAre(0, 40, 40 + 256 * 40, 40 + 256 * 40 + 1001));
+}
+
+TEST(H263, AfterADropWaitsForAnIntraPictureAndThenSendsEveryPicture) {
+  PacketizerRig rig(DescribeStream(kType));
+  const auto dropAndPlay = [&](const std::vector<Bytes>& pictures) {
+    static_cast<Paketizers::CQelBasePacketizer&>(*rig).DropSample(QelDropMode::kUntilKeyFrame);
+    rig.Play({{Join(pictures), 0}});
+    return PayloadSizes(rig.Take());
+  };
+  EXPECT_THAT(
+      dropAndPlay({Picture(0, kQcifInter, 30), Picture(1, kQcif, 31), Picture(2, kQcifInter, 32),
+                   Picture(3, kPlusType + "000" + kP, 33), Picture(4, kQcifInter, 34)}),
+      ElementsAre(31, 32, 33, 34));
+  EXPECT_THAT(
+      dropAndPlay({Picture(5, kQcifInter, 35), Picture(6, kQcif, 36), Picture(7, kQcifInter, 37)}),
+      ElementsAre(36, 37));
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ void CH263Parser::ParseHeaders(const CSampleDescr& picture, DWORD /*dwStartCode*
   m_header.Clear();
   if (!m_header.Read(picture.Bytes(), picture.llCTS)) return;
 
-  m_bKeyFrameSeen = m_header.pictureType == H263PictureType::kI;
+  m_bKeyFrameSeen |= m_header.pictureType == H263PictureType::kI;
   if (!IsDropping()) DeliverPicture(picture);
 }
 
