@@ -5,13 +5,23 @@
 namespace Qelcaster::Paketizers {
 namespace {
 
+using Parsers::MpvPictureType;
+
 // RFC 2250, 3.4. The MPEG-2 extension of this header is not sent, so T, AN and N are 0.
 constexpr DWORD kVideoHeaderSize = 4;
 
+// RFC 2250, 3.4 forbids the type 0, which the parser gives until it has read a picture header: at
+// the start, and after a flush or a drop. Headers sent before then go out as those of an I picture,
+// and so does a broken picture header that reads 0 itself.
+MpvPictureType GetPictureType(const Parsers::MpvPictureInfo& info) {
+  return info.type == MpvPictureType::kNone ? MpvPictureType::kI : info.type;
+}
+
 DWORD MakeVideoHeader(const Parsers::MpvPictureInfo& info, bool bBeginsSlice, bool bEndsSlice) {
   return info.wTemporalReference << 16 | info.bSequenceHeader << 13 | bBeginsSlice << 12 |
-         bEndsSlice << 11 | static_cast<DWORD>(info.type) << 8 | info.bFullPelBackward << 7 |
-         info.backwardFCode << 4 | info.bFullPelForward << 3 | info.forwardFCode;
+         bEndsSlice << 11 | static_cast<DWORD>(GetPictureType(info)) << 8 |
+         info.bFullPelBackward << 7 | info.backwardFCode << 4 | info.bFullPelForward << 3 |
+         info.forwardFCode;
 }
 
 }  // namespace

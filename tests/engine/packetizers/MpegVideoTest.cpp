@@ -37,7 +37,7 @@ Bytes Sent(const std::vector<Bytes>& units) {
 }
 
 // RFC 2250, 3.4
-constexpr DWORD kS = 0x2000, kB = 0x1000, kE = 0x0800;
+constexpr DWORD kS = 0x2000, kB = 0x1000, kE = 0x0800, kPictureType = 0x0700;
 constexpr DWORD kOfI = 0x0000'0100, kOfB = 0x0201'035A;
 
 TEST(MpegVideo, CutsSlicesEquallyAndDescribesEachPiece) {
@@ -95,6 +95,39 @@ TEST(MpegVideo, HasASequenceHeaderForReceiversThatJoinAfterAFlush) {
     rig.Play({{gop, 0}});
     EXPECT_EQ(JoinPayloads(rig.Take(), 4), Join({c.repeated, gop})) << c.szWhere;
   }
+}
+
+TEST(MpegVideo, GivesHeadersThatNoPictureHeaderPrecedesTheTypeOfAnIPicture) {
+  enum class Before { kNothing, kPicture, kFlush, kDrop };
+  const struct {
+    const char* szWhere;
+    Before before;
+    DWORD dwHeader;
+  } cases[] = {
+      {"at the start", Before::kNothing, kOfI | kS},
+      {"after a B picture", Before::kPicture, kOfB | kS},
+      {"after a flush", Before::kFlush, kOfI | kS},
+      {"after a drop", Before::kDrop, kOfI | kS},
+  };
+  for (const auto& c : cases) {
+    PacketizerRig rig(DescribeStream(kType));
+    if (c.before != Before::kNothing) rig.Play({{Join({kBPicture, Slice(10)}), 0}});
+    if (c.before == Before::kFlush) rig->Flush();
+    if (c.before == Before::kDrop) {
+      static_cast<Paketizers::CQelBasePacketizer&>(*rig).DropSample(QelDropMode::kUntilKeyFrame);
+    }
+    rig.Take();
+    rig.Play({{Join({kSequence, kGop}), 0}});
+    EXPECT_THAT(VideoHeaders(rig.Take()), ElementsAre(c.dwHeader)) << c.szWhere;
+  }
+
+  // Headers that have waited too long leave without their picture.
+  PacketizerRig rig(DescribeStream(kType));
+  rig.Put(Join(std::vector(10'000, kSequence)));
+  std::vector<DWORD> types = VideoHeaders(rig.Take());
+  ASSERT_THAT(types, testing::Not(testing::IsEmpty()));
+  for (DWORD& dwType : types) dwType &= kPictureType;
+  EXPECT_THAT(types, testing::Each(kOfI));
 }
 
 TEST(MpegVideo, LeavesOutStrayBytesUserDataAndTheSequenceEnd) {
