@@ -78,7 +78,10 @@ HRESULT CQelMp2tUdpPacketizer::ValidateConfig(const qelcaster_config& config) {
   return S_OK;
 }
 
+// A group in progress stays as over RTP, unless the buffer that holds it is replaced for a new
+// packet size, which is refused while the stream runs.
 void CQelMp2tUdpPacketizer::OnChangeSizes(const qelcaster_config& config) {
+  if (config.wMaxPacketSize == m_dwMaxPacketSize) return;
   DiscardPacket();
   m_buffer.resize(config.wMaxPacketSize);
 }

@@ -114,20 +114,37 @@ TEST_P(TransportStream, RefusesSizesThatItCannotUse) {
   EXPECT_EQ(m_rig.Configure(Config(1500, 1 << 30)), "Very small packet size.");
 }
 
-TEST_P(TransportStream, StaysAlignedWhenReconfiguredInsideAPacket) {
+TEST_P(TransportStream, LosesNoPacketWhenTheGroupSizeChangesWhileRunning) {
   const Bytes stream = Packets(0, 9);
   const std::span head = std::span(stream).first(3 * kPacketSize + 100);
   const std::span tail = std::span(stream).subspan(head.size());
+  const struct {
+    DWORD dwFrom;
+    DWORD dwTo;
+    std::vector<Bytes> expected;
+  } cases[] = {
+      // The group that is already too long leaves when its last packet is whole.
+      {7, 2, {Packets(0, 4), Packets(4, 6), Packets(6, 8), Packets(8, 9)}},
+      {7, 4, {Packets(0, 4), Packets(4, 8), Packets(8, 9)}},
+      {5, 7, {Packets(0, 7), Packets(7, 9)}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.dwFrom << " to " << c.dwTo);
+    Reconfigure(1500, c.dwFrom);
+    m_rig->Run(0);
+    m_rig.Put(head);
+    ASSERT_EQ(m_rig.Configure(Config(1500, c.dwTo)), "OK.");
+    EXPECT_THAT(TakeGroups(), IsEmpty());
+    m_rig.Play({{ToBytes(tail), 0}});
+    EXPECT_EQ(TakeGroups(), c.expected);
+  }
+}
 
-  m_rig.Put(head);
-  Reconfigure(1500, 2);
-  EXPECT_THAT(TakeGroups(), IsEmpty());
-  m_rig.Play({{ToBytes(tail), 0}});
-  std::vector<Bytes> expected = {Packets(4, 6), Packets(6, 8), Packets(8, 9)};
-  if (IsRtp()) expected.insert(expected.begin(), Packets(0, 4));
-  EXPECT_EQ(TakeGroups(), expected);
-
-  Reconfigure(1500, 7);
+// Only a stream that is not running takes a new packet size, and its next run begins with a flush.
+TEST_P(TransportStream, StaysAlignedWhenThePacketSizeChangesInsideAPacket) {
+  const Bytes stream = Packets(0, 9);
+  const std::span head = std::span(stream).first(3 * kPacketSize + 100);
+  const std::span tail = std::span(stream).subspan(head.size());
   m_rig.Put(head);
   Reconfigure(600, 3);
   m_rig.Play({{ToBytes(tail), 0}});
