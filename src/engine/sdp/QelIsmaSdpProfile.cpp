@@ -99,7 +99,8 @@ HRESULT QelIsmaSdpProfile::AddLatmMedia(const QelStreamDescr& stream) {
 
 HRESULT QelIsmaSdpProfile::AddH264Media(const QelStreamDescr& stream) {
   const std::string parameters =
-      "packetization-mode=1; " + GetH264ProfileParameter(stream) +
+      "packetization-mode=1" +
+      OptionalParameter("profile-level-id", GetH264ProfileLevelId(stream)) +
       OptionalParameter("sprop-parameter-sets", GetSpropParameterSets(stream));
   return AddMedia(stream, parameters, kVideoEsId);
 }

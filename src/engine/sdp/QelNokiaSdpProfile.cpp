@@ -99,12 +99,14 @@ HRESULT QelNokiaSdpProfile::AddAacMedia(const QelStreamDescr& stream) {
 // This profile leaves such a stream out.
 HRESULT QelNokiaSdpProfile::AddLatmMedia(const QelStreamDescr& /*stream*/) { return S_OK; }
 
+// The packets are STAP-A and FU-A, which RFC 6184 allows only in packetization mode 1, whether the
+// stream came with a configuration or not.
 HRESULT QelNokiaSdpProfile::AddH264Media(const QelStreamDescr& stream) {
-  std::string parameters = GetH264ProfileParameter(stream);
-  if (!stream.GetDecoderConfig().empty()) {
-    parameters += "; packetization-mode=1" +
-                  OptionalParameter("sprop-parameter-sets", GetSpropParameterSets(stream));
-  }
+  const std::string profileLevelId = GetH264ProfileLevelId(stream);
+  const std::string parameters =
+      (profileLevelId.empty() ? "" : "profile-level-id=" + profileLevelId + "; ") +
+      "packetization-mode=1" +
+      OptionalParameter("sprop-parameter-sets", GetSpropParameterSets(stream));
   return AddMedia(stream, parameters, "mpeg4-esid:10");
 }
 

@@ -138,9 +138,11 @@ std::string QelSdpProfile::GetAmrParameters(const QelStreamDescr& stream) {
   return "octet-align=1; crc=0; channels=" + to_string(stream.dwChannels);
 }
 
-// RFC 6184, 8.1
-std::string QelSdpProfile::GetH264ProfileParameter(const QelStreamDescr& stream) {
-  return WinTools::FormatString("profile-level-id=%X", static_cast<unsigned>(stream.dwProfile));
+// RFC 6184, 8.1: three bytes of the sequence parameter set in hexadecimal. A stream connected
+// without a configuration has none, and the value that marks it is not three bytes.
+std::string QelSdpProfile::GetH264ProfileLevelId(const QelStreamDescr& stream) {
+  if (stream.dwProfile == kNoProfile) return {};
+  return WinTools::FormatString("%X", static_cast<unsigned>(stream.dwProfile));
 }
 
 std::string QelSdpProfile::GetConfigHex(const QelStreamDescr& stream) {

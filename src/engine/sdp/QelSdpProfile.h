@@ -50,7 +50,8 @@ class QelSdpProfile {
   static std::string OptionalParameter(const char* szName, const std::string& value);
   static std::string GetMp4vParameters(const QelStreamDescr& stream);
   static std::string GetAmrParameters(const QelStreamDescr& stream);
-  static std::string GetH264ProfileParameter(const QelStreamDescr& stream);
+  // Empty when the profile is not known.
+  static std::string GetH264ProfileLevelId(const QelStreamDescr& stream);
 
   // Both give the decoder configuration in upper-case hexadecimal.
   static std::string GetConfigHex(const QelStreamDescr& stream);

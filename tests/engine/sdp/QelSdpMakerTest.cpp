@@ -116,7 +116,7 @@ TEST_F(SdpMaker, IsmaDescribesEveryElementaryStream) {
       "a=fmtp:97 profile-level-id=255";
   const std::string h264 =
       "m=video 10202 RTP/AVP 98\na=rtpmap:98 H264/90000\na=control:trackID=1\n"
-      "a=fmtp:98 packetization-mode=1; profile-level-id=";
+      "a=fmtp:98 packetization-mode=1";
   const std::string mpv = "m=video 10202 RTP/AVP 32\na=rtpmap:32 MPV/90000\na=control:trackID=1\n";
   const struct {
     QelStreamDescr stream;
@@ -127,8 +127,9 @@ TEST_F(SdpMaker, IsmaDescribesEveryElementaryStream) {
        mp4v + "; config=000001B00AFF\na=mpeg4-esid:201\n"},
       {Stream(Type::kMpeg4Video), "1,1.0,1", mp4v + "\na=mpeg4-esid:201\n"},
       {H264(), "2,2.0,2",
-       h264 + "42E01E; sprop-parameter-sets=Z0IACpZTBYmI,aMljiA==\na=mpeg4-esid:201\n"},
-      {Stream(Type::kH264), "2,2.0,2", h264 + "FF\na=mpeg4-esid:201\n"},
+       h264 + "; profile-level-id=42E01E; sprop-parameter-sets=Z0IACpZTBYmI,aMljiA==\n"
+              "a=mpeg4-esid:201\n"},
+      {Stream(Type::kH264), "2,2.0,2", h264 + "\na=mpeg4-esid:201\n"},
       {Stream(Type::kH263), nullptr,
        "m=video 10202 RTP/AVP 97\na=rtpmap:97 H263-1998/90000\na=control:trackID=1\n"},
       {Stream(Type::kMpeg1Video), "1,1.0,1", mpv},
@@ -269,7 +270,7 @@ TEST_F(NokiaSdpMaker, DescribesTheOtherElementaryStreams) {
                     "a=rtpmap:97 MP4V-ES/90000\na=fmtp:97 profile-level-id=255; config=000001B0\n"
                     "a=cliprect:0,0,288,352\na=mpeg4-esid:201\n")},
       {Stream(Type::kH264),
-       Video("98", "a=rtpmap:98 H264/90000\na=fmtp:98 profile-level-id=FF\na=mpeg4-esid:10\n")},
+       Video("98", "a=rtpmap:98 H264/90000\na=fmtp:98 packetization-mode=1\na=mpeg4-esid:10\n")},
       {Stream(Type::kH263), Video("97", "a=rtpmap:97 H263-1998/90000\n")},
       {Stream(Type::kMpeg1Video), Video("32", "a=rtpmap:32 MPV/90000\n")},
       {Stream(Type::kMpeg2Video), Video("32", "a=rtpmap:32 MPV/90000\n")},
