@@ -49,15 +49,16 @@ u_long GetDefaultInterface() {
   return address;
 }
 
-std::string DescribeBitRate(double rate) {
+}  // namespace
+
+std::string DescribeBitRate(DWORD dwBitRate) {
   using WinTools::FormatString;
+  const double rate = dwBitRate;
   if (rate > 1e9) return FormatString("Average bitrate: %.2f GBit/Sec.", rate / 1e9);
   if (rate > 1e6) return FormatString("Average bitrate: %.2f MBit/Sec.", rate / 1e6);
   if (rate > 1e3) return FormatString("Average bitrate: %.2f KBit/Sec.", rate / 1e3);
   return FormatString("Average bitrate: %f Bit/Sec.", rate);
 }
-
-}  // namespace
 
 HRESULT CQelUdpSender::PutData(const BYTE* pData, DWORD dwLength, LONGLONG /*llTime*/) {
   const int nLength = static_cast<int>(dwLength);

@@ -1,12 +1,16 @@
 #pragma once
 
 #include <atomic>
+#include <string>
 
 #include "engine/QelBaseSender.h"
 #include "engine/Socket.h"
 #include "engine/core/RateCalculator.h"
 
 namespace Qelcaster {
+
+// The status text of a sender that measures this many bit/s.
+std::string DescribeBitRate(DWORD dwBitRate);
 
 // Sends each packet as one datagram, unicast or multicast. The socket lock guards the socket and
 // the destination, and is held while a packet is sent; the status is read without it.

@@ -82,8 +82,25 @@ TEST_F(UdpSender, SaysWhyItCannotRun) {
   }
 }
 
+TEST(UdpSenderStatus, ShowsTheBitRateInTheLargestUnitThatItIsAbove) {
+  const struct {
+    DWORD dwRate;
+    const char* szText;
+  } cases[] = {
+      {0, "Average bitrate: 0.000000 Bit/Sec."},
+      {1000, "Average bitrate: 1000.000000 Bit/Sec."},
+      {1001, "Average bitrate: 1.00 KBit/Sec."},
+      {1'000'000, "Average bitrate: 1000.00 KBit/Sec."},
+      {1'000'001, "Average bitrate: 1.00 MBit/Sec."},
+      {2'500'000, "Average bitrate: 2.50 MBit/Sec."},
+      {1'000'000'000, "Average bitrate: 1000.00 MBit/Sec."},
+      {1'000'000'001, "Average bitrate: 1.00 GBit/Sec."},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DescribeBitRate(c.dwRate), c.szText) << c.dwRate;
+}
+
 TEST_F(UdpSender, ShowsItsBitRateAsANumberAndAsAText) {
-  EXPECT_EQ(GetStatus(m_sender), "Average bitrate: 0.000000 Bit/Sec.");
+  EXPECT_EQ(GetStatus(m_sender), DescribeBitRate(0));
   ASSERT_EQ(Run(), S_OK);
   Put(m_sender, Bytes(1000));
   Sleep(40);
@@ -92,10 +109,8 @@ TEST_F(UdpSender, ShowsItsBitRateAsANumberAndAsAText) {
   VARIANT rate{};
   ASSERT_EQ(m_sender.GetStatValue(kStatBitrate, &rate), S_OK);
   EXPECT_EQ(rate.vt, VT_UI4);
-  char szExpected[64];
-  std::snprintf(szExpected, sizeof(szExpected), "Average bitrate: %.2f KBit/Sec.",
-                rate.ulVal / 1000.0);
-  EXPECT_EQ(GetStatus(m_sender), szExpected);
+  EXPECT_GT(rate.ulVal, 0u);
+  EXPECT_EQ(GetStatus(m_sender), DescribeBitRate(rate.ulVal));
 }
 
 }  // namespace
