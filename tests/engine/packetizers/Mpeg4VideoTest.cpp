@@ -4,6 +4,7 @@
 #include <bitset>
 
 #include "engine/packetizers/VideoRig.h"
+#include "support/Mp4Writer.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TEST(Mpeg4Video, PacksHeadersVopsAndVideoPackets) {
   const Bytes sequence = Padded(FromHex("000001b0"), 14);
   const Bytes object = FromHex("000001b5 09 00000100");
   const Bytes layerWithUserData = Join({Layer(false), Padded(FromHex("000001b2"), 1582)});
+  const Bytes brightnessChange = Mp4BrightnessChangeLayer();
   const struct {
     const char* szName;
     std::vector<Bytes> units;
@@ -78,6 +80,10 @@ TEST(Mpeg4Video, PacksHeadersVopsAndVideoPackets) {
       {"a B-VOP's has at least 18",
        {Layer(true), Vop(kB, 0, 0, 50), VideoPacket("000080", 50), VideoPacket("000040", 60)},
        {118, 60}},
+      {"an S-VOP with a change of brightness",
+       {brightnessChange, Padded(Mp4BrightnessChangeVop("10 011101", 3), 50),
+        VideoPacket("000040", 30), VideoPacket("000020", 40)},
+       {brightnessChange.size() + 80, 40}},
   };
   for (const auto& c : cases) {
     const std::vector<RtpPacket> packets = PacketizeUnits(kType, c.units);

@@ -6,6 +6,7 @@
 #include "engine/parsers/mpegvideo/MpvExtParser.h"
 #include "engine/parsers/mpegvideo/MpvHeaders.h"
 #include "support/Bytes.h"
+#include "support/Mp4Writer.h"
 
 // The syntax that no encoder at hand writes. A field near the end shows that all before it were
 // read at their right widths.
@@ -113,6 +114,33 @@ TEST(Mp4Headers, FindsAVopsFCodeBehindEveryTool) {
     EXPECT_FALSE(layer.resync_marker_disable) << c.szName;
     EXPECT_EQ(vop.GetResyncMarkerValue(), 0x0000'0800) << c.szName;
     EXPECT_EQ(vop.GetResyncMarkerMask(), 0xFFFF'F800) << c.szName;
+  }
+  FreeDmvLengthTable();
+}
+
+TEST(Mp4Headers, ReadsPastEachSizeOfBrightnessChangeFactor) {
+  // brightness_change_factor: its size and a code of that size, one for each row of its table.
+  const struct {
+    const char* szFactors;
+    const char* szCode;
+  } cases[] = {
+      {"-16 to -1, 1 to 16", "0 10110"},          // 5 bits
+      {"-48 to -17, 17 to 48", "10 011101"},      // 6 bits
+      {"-112 to -49, 49 to 112", "110 0101101"},  // 7 bits
+      {"113 to 624", "1110 110101100"},           // 9 bits
+      {"625 to 1648", "1111 0110110101"},         // 10 bits
+  };
+  InitDmvLengthTable();
+  CMp4VOLHeader layer;
+  ASSERT_TRUE(layer.Read(Mp4BrightnessChangeLayer()));
+  ASSERT_TRUE(layer.sprite_brightness_change);
+  for (const auto& c : cases) {
+    CMp4VOPHeader vop;
+    EXPECT_TRUE(vop.Read(Mp4BrightnessChangeVop(c.szCode, 2), 0, layer)) << c.szFactors;
+    EXPECT_EQ(vop.vop_quant, 9) << c.szFactors;
+    EXPECT_EQ(vop.vop_fcode_forward, 2) << c.szFactors;
+    EXPECT_EQ(vop.GetResyncMarkerValue(), 0x0000'4000) << c.szFactors;
+    EXPECT_EQ(vop.GetResyncMarkerMask(), 0xFFFF'C000) << c.szFactors;
   }
   FreeDmvLengthTable();
 }

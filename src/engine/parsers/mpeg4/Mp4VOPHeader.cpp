@@ -53,9 +53,14 @@ bool SkipWarpingCode(CBitReader& bits) {
   return dmvLength.length != 0 && bits.ReadFlag();
 }
 
+// brightness_change_factor: its size, 0, 10, 110, 1110 or 1111, and a code of 5, 6, 7, 9 or 10
+// bits (6.2.5 and the code table of brightness_change_factor).
 void SkipBrightnessChange(CBitReader& bits) {
-  const DWORD dwPrefix = bits.PeekBits(4);
-  bits.SkipBits(dwPrefix < 12 ? 11 : dwPrefix < 15 ? 10 : 9);
+  constexpr DWORD kCodeBits[] = {5, 6, 7, 9, 10};
+  constexpr DWORD kLongestSize = 4;
+  DWORD dwOnes = 0;
+  while (dwOnes < kLongestSize && bits.ReadFlag()) ++dwOnes;
+  bits.SkipBits(kCodeBits[dwOnes]);
 }
 
 }  // namespace
