@@ -54,6 +54,7 @@ TEST(Mpeg4Video, PacksHeadersVopsAndVideoPackets) {
   const Bytes sequence = Padded(FromHex("000001b0"), 14);
   const Bytes object = FromHex("000001b5 09 00000100");
   const Bytes layerWithUserData = Join({Layer(false), Padded(FromHex("000001b2"), 1582)});
+  const Bytes grayscale = Mp4GrayscaleLayer(2);
   const Bytes brightnessChange = Mp4BrightnessChangeLayer();
   const struct {
     const char* szName;
@@ -80,6 +81,11 @@ TEST(Mpeg4Video, PacksHeadersVopsAndVideoPackets) {
       {"a B-VOP's has at least 18",
        {Layer(true), Vop(kB, 0, 0, 50), VideoPacket("000080", 50), VideoPacket("000040", 60)},
        {118, 60}},
+      {"a layer with a grayscale shape",
+       {grayscale, Padded(Mp4GrayscaleVop(kIVop, 0), 50), VideoPacket("000080", 60),
+        Padded(Mp4GrayscaleVop(kPVop, 3), 50), VideoPacket("000080", 30),
+        VideoPacket("000020", 40)},
+       {grayscale.size() + 50, 60, 80, 40}},
       {"an S-VOP with a change of brightness",
        {brightnessChange, Padded(Mp4BrightnessChangeVop("10 011101", 3), 50),
         VideoPacket("000040", 30), VideoPacket("000020", 40)},

@@ -118,6 +118,45 @@ TEST(Mp4Headers, FindsAVopsFCodeBehindEveryTool) {
   FreeDmvLengthTable();
 }
 
+TEST(Mp4Headers, ReadsAGrayscaleLayerAndItsVops) {
+  for (const DWORD verid : {1, 2}) {
+    CMp4VOLHeader layer;
+    ASSERT_TRUE(layer.Read(Mp4GrayscaleLayer(verid))) << verid;
+    EXPECT_EQ(layer.video_object_layer_shape, Mp4Shape::kGrayscale) << verid;
+    EXPECT_EQ(layer.quant_precision, 6) << verid;
+    EXPECT_EQ(layer.no_gray_quant_update, verid == 2) << verid;
+    EXPECT_TRUE(layer.composition_method) << verid;
+    EXPECT_FALSE(layer.linear_composition) << verid;
+    EXPECT_TRUE(layer.load_intra_quant_mat_grayscale[0]) << verid;
+    EXPECT_TRUE(layer.load_nonintra_quant_mat_grayscale[0]) << verid;
+    EXPECT_EQ(layer.quarter_sample, verid == 2) << verid;
+    EXPECT_FALSE(layer.resync_marker_disable) << verid;
+    EXPECT_TRUE(layer.data_partitioned && layer.reversible_vlc) << verid;
+    EXPECT_EQ(layer.reduced_resolution_vop_enable, verid == 2) << verid;
+    EXPECT_TRUE(layer.bComplete) << verid;
+
+    CMp4VOPHeader vop;
+    ASSERT_TRUE(vop.Read(Mp4GrayscaleVop(kIVop, 0), 0, layer)) << verid;
+    EXPECT_EQ(vop.vop_quant, 9) << verid;
+    EXPECT_EQ(vop.vop_alpha_quant[0], 33) << verid;
+    EXPECT_EQ(vop.GetResyncMarkerMask(), 0xFFFF'8000) << verid;
+
+    vop.Clear();
+    ASSERT_TRUE(vop.Read(Mp4GrayscaleVop(kPVop, 3), 0, layer)) << verid;
+    EXPECT_EQ(vop.vop_width, 352) << verid;
+    EXPECT_EQ(vop.vop_alpha_quant[0], 33) << verid;
+    EXPECT_EQ(vop.vop_fcode_forward, 3) << verid;
+    EXPECT_TRUE(vop.vop_shape_coding_type) << verid;
+    EXPECT_EQ(vop.GetResyncMarkerValue(), 0x0000'2000) << verid;
+    EXPECT_EQ(vop.GetResyncMarkerMask(), 0xFFFF'E000) << verid;
+  }
+
+  // Auxiliary components besides the alpha plane are not counted here, so they are not read.
+  CMp4VOLHeader layer;
+  EXPECT_FALSE(layer.Read(Mp4GrayscaleLayer(2, 1)));
+  EXPECT_FALSE(layer.bComplete);
+}
+
 TEST(Mp4Headers, ReadsPastEachSizeOfBrightnessChangeFactor) {
   // brightness_change_factor: its size and a code of that size, one for each row of its table.
   const struct {

@@ -8,6 +8,9 @@ namespace {
 constexpr BYTE kExtendedAspectRatio = 15;
 constexpr BYTE kDefaultQuantPrecision = 5;
 constexpr BYTE kDefaultBitsPerPixel = 8;
+// The video_object_layer_shape_extension that gives a grayscale shape its alpha plane alone, as
+// every grayscale shape of version 1 has.
+constexpr BYTE kAlphaOnly = 0;
 
 // A value of 0 ends the list early.
 void SkipQuantMatrix(CBitReader& bits) {
@@ -27,15 +30,11 @@ bool CMp4VOLHeader::Read(std::span<const BYTE> unit) {
   CBitReader bits = AfterStartCode(unit);
   ReadIdentity(bits);
   if (!ReadControlParameters(bits)) return false;
-  ReadShape(bits);
-  if (!ReadTiming(bits)) return false;
+  if (!ReadShape(bits) || !ReadTiming(bits)) return false;
 
   if (video_object_layer_shape == Mp4Shape::kBinaryOnly) {
     resync_marker_disable = bits.ReadFlag();
     return true;
-  }
-  if (video_object_layer_shape == Mp4Shape::kGrayscale) {
-    video_object_layer_shape = Mp4Shape::kBinaryOnly;
   }
 
   if (!ReadPictureFormat(bits) || !ReadSprite(bits)) return false;
@@ -80,11 +79,15 @@ bool CMp4VOLHeader::ReadControlParameters(CBitReader& bits) {
          ReadMarked(bits, 15, latter_half_vbv_occupancy);
 }
 
-void CMp4VOLHeader::ReadShape(CBitReader& bits) {
+// A grayscale shape has an alpha plane; the other extensions of version 2 add planes of further
+// kinds, which this reader does not count, so their layers are refused rather than misread.
+bool CMp4VOLHeader::ReadShape(CBitReader& bits) {
   video_object_layer_shape = static_cast<Mp4Shape>(bits.ReadBits(2));
-  if (video_object_layer_shape == Mp4Shape::kGrayscale && !IsVersion1()) {
-    video_object_layer_shape_extension = bits.ReadBits(4);
-  }
+  if (video_object_layer_shape != Mp4Shape::kGrayscale) return true;
+
+  if (!IsVersion1()) video_object_layer_shape_extension = bits.ReadBits(4);
+  aux_comp_count = 1;
+  return video_object_layer_shape_extension == kAlphaOnly;
 }
 
 bool CMp4VOLHeader::ReadTiming(CBitReader& bits) {
@@ -129,15 +132,29 @@ void CMp4VOLHeader::ReadTextureCoding(CBitReader& bits) {
   not_8_bit = bits.ReadFlag();
   quant_precision = not_8_bit ? bits.ReadBits(4) : kDefaultQuantPrecision;
   bits_per_pixel = not_8_bit ? bits.ReadBits(4) : kDefaultBitsPerPixel;
+  if (video_object_layer_shape == Mp4Shape::kGrayscale) {
+    no_gray_quant_update = bits.ReadFlag();
+    composition_method = bits.ReadFlag();
+    linear_composition = bits.ReadFlag();
+  }
 
   quant_type = bits.ReadFlag();
-  if (quant_type) {
-    load_intra_quant_mat = bits.ReadFlag();
-    if (load_intra_quant_mat) SkipQuantMatrix(bits);
-    load_nonintra_quant_mat = bits.ReadFlag();
-    if (load_nonintra_quant_mat) SkipQuantMatrix(bits);
-  }
+  if (quant_type) ReadQuantMatrices(bits);
   if (!IsVersion1()) quarter_sample = bits.ReadFlag();
+}
+
+// Those of the texture, then those of each auxiliary component.
+void CMp4VOLHeader::ReadQuantMatrices(CBitReader& bits) {
+  const auto readMatrix = [&bits](bool& bLoad) {
+    bLoad = bits.ReadFlag();
+    if (bLoad) SkipQuantMatrix(bits);
+  };
+  readMatrix(load_intra_quant_mat);
+  readMatrix(load_nonintra_quant_mat);
+  for (std::size_t i = 0; i < aux_comp_count; ++i) {
+    readMatrix(load_intra_quant_mat_grayscale[i]);
+    readMatrix(load_nonintra_quant_mat_grayscale[i]);
+  }
 }
 
 bool CMp4VOLHeader::ReadComplexityEstimation(CBitReader& bits) {

@@ -9,6 +9,9 @@ namespace Qelcaster::Parsers {
 enum class Mp4Shape : BYTE { kRectangular = 0, kBinary = 1, kBinaryOnly = 2, kGrayscale = 3 };
 enum class Mp4Sprite : BYTE { kNone = 0, kStatic = 1, kGlobalMotion = 2 };
 
+// A grayscale shape brings up to three auxiliary planes, the alpha plane first.
+constexpr std::size_t kMaxAuxComps = 3;
+
 // The estimates of decoding complexity that a layer can have its VOPs carry, in the order of
 // define_vop_complexity_estimation_header.
 struct Mp4Estimate {
@@ -68,6 +71,7 @@ struct Mpeg4VOLHeaderInfo {
 
   Mp4Shape video_object_layer_shape = Mp4Shape::kRectangular;
   BYTE video_object_layer_shape_extension = 0;
+  BYTE aux_comp_count = 0;  // Of a grayscale shape; 0 for the others.
   WORD vop_time_increment_resolution = 0;
   bool fixed_vop_rate = true;
   WORD fixed_vop_time_increment = 0;
@@ -90,9 +94,14 @@ struct Mpeg4VOLHeaderInfo {
   bool not_8_bit = false;
   BYTE quant_precision = 0;
   BYTE bits_per_pixel = 0;
+  bool no_gray_quant_update = false;
+  bool composition_method = false;
+  bool linear_composition = false;
   bool quant_type = false;
   bool load_intra_quant_mat = false;
   bool load_nonintra_quant_mat = false;
+  std::array<bool, kMaxAuxComps> load_intra_quant_mat_grayscale = {};
+  std::array<bool, kMaxAuxComps> load_nonintra_quant_mat_grayscale = {};
   bool quarter_sample = false;
 
   bool complexity_estimation_disable = true;
@@ -116,11 +125,11 @@ struct Mpeg4VOLHeaderInfo {
   bool bComplete = false;
 };
 
-// Reads a video object layer's header. A layer that is only a shape is not read to the end, and a
-// grayscale one is taken for such a shape from its size on.
+// Reads a video object layer's header. A layer that is only a shape is not read to the end.
 class CMp4VOLHeader : public Mpeg4VOLHeaderInfo, public CMp4HeaderBase {
  public:
-  // False for a marker bit of 0 and for a complexity estimation that is not of version 1.
+  // False for a marker bit of 0, for a complexity estimation that is not of version 1 and for
+  // auxiliary components other than the alpha plane alone.
   bool Read(std::span<const BYTE> unit);
   void Clear() { *this = {}; }
 
@@ -129,11 +138,12 @@ class CMp4VOLHeader : public Mpeg4VOLHeaderInfo, public CMp4HeaderBase {
 
   void ReadIdentity(CBitReader& bits);
   bool ReadControlParameters(CBitReader& bits);
-  void ReadShape(CBitReader& bits);
+  bool ReadShape(CBitReader& bits);
   bool ReadTiming(CBitReader& bits);
   bool ReadPictureFormat(CBitReader& bits);
   bool ReadSprite(CBitReader& bits);
   void ReadTextureCoding(CBitReader& bits);
+  void ReadQuantMatrices(CBitReader& bits);
   bool ReadComplexityEstimation(CBitReader& bits);
   bool ReadEstimateGroup(CBitReader& bits, bool& bDisable, Mp4Estimate::Index first,
                          Mp4Estimate::Index last);

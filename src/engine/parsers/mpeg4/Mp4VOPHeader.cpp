@@ -212,7 +212,7 @@ bool CMp4VOPHeader::ReadQuantAndMotion(CBitReader& bits, const Mpeg4VOLHeaderInf
   const bool bIntra = vop_coding_type == Mp4VopType::kI;
 
   vop_quant = bits.ReadBits(layer.quant_precision);
-  if (shape == Mp4Shape::kGrayscale) vop_alpha_quant = bits.ReadBits(6);
+  for (std::size_t i = 0; i < layer.aux_comp_count; ++i) vop_alpha_quant[i] = bits.ReadBits(6);
   if (!bIntra) vop_fcode_forward = bits.ReadBits(3);
   if (vop_coding_type == Mp4VopType::kB) vop_fcode_backward = bits.ReadBits(3);
   if (layer.scalability) return false;

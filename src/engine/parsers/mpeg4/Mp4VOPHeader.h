@@ -33,7 +33,7 @@ struct Mpeg4VOPHeaderInfo {
   bool top_field_first = false;
   bool alternate_vertical_scan_flag = false;
   WORD vop_quant = 0;
-  BYTE vop_alpha_quant = 0;
+  std::array<BYTE, kMaxAuxComps> vop_alpha_quant = {};
   BYTE vop_fcode_forward = 0;
   BYTE vop_fcode_backward = 0;
   bool vop_shape_coding_type = false;
