@@ -16,8 +16,9 @@ class Mp4Writer {
   explicit Mp4Writer(DWORD dwStartCode) { U("start_code", 32, dwStartCode); }
 
   Mp4Writer& U(std::string_view name, int nWidth, DWORD dwValue) {
-    if (nWidth < 32 && dwValue >> nWidth != 0)
+    if (nWidth < 32 && dwValue >> nWidth != 0) {
       ADD_FAILURE() << name << " has " << nWidth << " bits";
+    }
     while (nWidth-- > 0) m_bits.push_back(dwValue >> nWidth & 1);
     return *this;
   }
