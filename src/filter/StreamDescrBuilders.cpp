@@ -86,6 +86,18 @@ std::span<const BYTE> GetSequenceHeader(std::span<const BYTE> format) {
   return rest.first(dwLength <= rest.size() ? dwLength : 0);
 }
 
+// MPEG2VIDEOINFO keeps in dwFlags the bytes of the length before each NAL unit of H.264. A value
+// that no stream has, or a block too short to hold it, leaves the usual four.
+DWORD FindNalLengthSize(const CMediaType& type) {
+  const std::span<const BYTE> flags = BytesAfter(type.Format(), offsetof(MPEG2VIDEOINFO, dwFlags));
+  if (type.formattype != FORMAT_MPEG2Video || flags.size() < sizeof(DWORD)) {
+    return Qelcaster::kDefaultNalLengthSize;
+  }
+  DWORD dwFlags;
+  std::memcpy(&dwFlags, flags.data(), sizeof(dwFlags));
+  return dwFlags == 1 || dwFlags == 2 ? dwFlags : Qelcaster::kDefaultNalLengthSize;
+}
+
 // Nothing for a kind of format that has no place for a decoder configuration.
 std::optional<std::span<const BYTE>> FindVideoConfig(const CMediaType& type) {
   if (type.formattype == FORMAT_VideoInfo) {
@@ -117,7 +129,10 @@ bool BuildVideoStreamDescr(const CMediaType& type, const CQelSettings& settings,
   stream.dwStreamId = settings.nVideoSsrc;
   // Video can do without a block that is too long.
   if (config) stream.SetDecoderConfig(*config);
-  if (stream.type == kH264) stream.dwProfile = FindProfileLevelId(stream.GetDecoderConfig());
+  if (stream.type == kH264) {
+    stream.dwProfile = FindProfileLevelId(stream.GetDecoderConfig());
+    stream.dwNalLengthSize = FindNalLengthSize(type);
+  }
   return true;
 }
 

@@ -181,4 +181,33 @@ TEST(StreamDescr, HasTheConfigurationAndProfileThatTheFormatBlockReallyHolds) {
   }
 }
 
+// For AVC1, dwFlags is the size of the lengths before the NAL units (1, 2 or 4).
+TEST(StreamDescr, TakesTheSizeOfH264LengthsFromMpeg2VideoInfoAloneAndOnlyWhereItCanBeOne) {
+  const GUID avc = MakeSubtype("AVC1");
+  const Bytes counted = {0, 4, 0x67, 0x4D, 0x40, 0x1E};
+  Bytes cutBeforeFlags = ToBytes(Mpeg2VideoType(avc, {}, {}, 2).Format());
+  cutBeforeFlags.resize(131);
+  const struct {
+    CMediaType type;
+    DWORD dwSize;
+  } cases[] = {
+      {Mpeg2VideoType(avc, counted, {}, 1), 1},
+      {Mpeg2VideoType(avc, counted, {}, 2), 2},
+      {Mpeg2VideoType(avc, {}, {}, 2), 2},
+      {Mpeg2VideoType(avc, counted, {}, 4), 4},
+      {Mpeg2VideoType(avc, counted, {}, 0), 4},
+      {Mpeg2VideoType(avc, counted, {}, 3), 4},
+      {Mpeg2VideoType(avc, counted, {}, 0x102), 4},
+      {WithFormat(VideoType(avc), FORMAT_MPEG2Video, cutBeforeFlags), 4},
+      {WithFormat(VideoType(avc), FORMAT_VideoInfo2, Join({Bytes(112), Bytes(20, 2)})), 4},
+      {VideoType(avc, Join({counted, Bytes(40, 1)})), 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const auto stream = QLC::BuildStreamDescr(c.type, QLC::CQelSettings());
+    ASSERT_TRUE(stream);
+    EXPECT_EQ(stream->dwNalLengthSize, c.dwSize);
+  }
+}
+
 }  // namespace

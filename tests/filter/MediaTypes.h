@@ -24,9 +24,10 @@ inline CMediaType VideoType(const GUID& subtype, const Support::Bytes& config = 
 
 // MPEG2VIDEOINFO, whose sequence header follows its fields at byte 132.
 inline CMediaType Mpeg2VideoType(const GUID& subtype, const Support::Bytes& header,
-                                 std::optional<DWORD> declaredLength = {}) {
+                                 std::optional<DWORD> declaredLength = {}, DWORD dwFlags = 0) {
   MPEG2VIDEOINFO info = {};
   info.cbSequenceHeader = declaredLength.value_or(header.size());
+  info.dwFlags = dwFlags;
   Support::Bytes fields = Support::BytesOf(info);
   fields.resize(132);
   return WithFormat({MEDIATYPE_Video, subtype}, FORMAT_MPEG2Video, Support::Join({fields, header}));

@@ -59,6 +59,7 @@ constexpr BYTE GetRtpPayloadType(QelStreamType type) {
 constexpr DWORD kVideoClockRate = 90'000;
 constexpr DWORD kNoProfile = 255;
 constexpr DWORD kMaxDecoderConfigSize = 2048;
+constexpr DWORD kDefaultNalLengthSize = 4;
 
 // What the engine is told about a stream when its pin connects.
 struct QelStreamDescr {
@@ -83,6 +84,8 @@ struct QelStreamDescr {
   DWORD dwDecoderConfigLength = 0;
   DWORD dwWidth = 0;
   DWORD dwHeight = 0;
+  // For H.264 behind lengths, the bytes of each: 1, 2 or 4 (ISO/IEC 14496-15, 5.2.4.1).
+  DWORD dwNalLengthSize = kDefaultNalLengthSize;
 };
 
 }  // namespace Qelcaster

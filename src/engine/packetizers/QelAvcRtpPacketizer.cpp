@@ -28,8 +28,8 @@ constexpr BYTE kEndBit = 0x40;
 HRESULT CQelAvcRtpPacketizer::Initialize(const QelStreamDescr& stream) {
   const CAutoLockCS lock(&m_packetizerLock);
   const std::span<const BYTE> block = stream.GetDecoderConfig();
-  const bool bHasBlock = m_parser.InitParser(block.data(), static_cast<DWORD>(block.size()),
-                                             Parsers::CH264Parser::kDefaultSizeLength);
+  const bool bHasBlock =
+      m_parser.InitParser(block.data(), static_cast<DWORD>(block.size()), stream.dwNalLengthSize);
   m_parser.SetConfigBlock(block);
   m_parser.SetSeparateParamSets(!bHasBlock);
   return CQelParsingRtpPacketizer::Initialize(stream);

@@ -20,6 +20,14 @@ constexpr DWORD kFrameTicks = 3600;
 enum class Form { kStartCodes, kLengths };
 constexpr Form kBothForms[] = {Form::kStartCodes, Form::kLengths};
 
+// MPEG2VIDEOINFO allows lengths of one, two or four bytes.
+struct Framing {
+  Form form;
+  int nLengthSize;
+};
+constexpr Framing kClipFramings[] = {
+    {Form::kStartCodes, 4}, {Form::kLengths, 4}, {Form::kLengths, 2}};
+
 int TypeOf(const Bytes& unit) { return unit.at(0) & 0x1F; }
 bool IsParamSet(const Bytes& unit) { return TypeOf(unit) == 7 || TypeOf(unit) == 8; }
 
@@ -27,6 +35,7 @@ Bytes Frame(const Units& units, Form form, int nLengthSize = 4) {
   Bytes stream;
   for (const Bytes& unit : units) {
     const std::size_t prefix = form == Form::kLengths ? unit.size() : 1;
+    if (prefix >> 8 * nLengthSize) throw std::runtime_error("a unit too long for its length");
     for (int i = form == Form::kLengths ? nLengthSize : 4; i-- > 0;) {
       stream.push_back(static_cast<BYTE>(prefix >> 8 * i));
     }
@@ -59,8 +68,10 @@ Units SplitAtLengths(std::span<const BYTE> stream, std::size_t lengthSize) {
   return units;
 }
 
-QelStreamDescr Describe(const Units& block, Form form) {
-  return DescribeStream(QelStreamType::kH264, Frame(block, form, 2));
+QelStreamDescr Describe(const Units& block, Form form, int nLengthSize = 4) {
+  QelStreamDescr stream = DescribeStream(QelStreamType::kH264, Frame(block, form, 2));
+  stream.dwNalLengthSize = nLengthSize;
+  return stream;
 }
 
 CQelRenderConfig TimedByStream() {
@@ -124,10 +135,12 @@ struct Video {
              ToBytes(record.subspan(spsSize + 5, record[spsSize + 4]))};
   }
 
-  std::vector<ClipSample> GetSamples(Form form) const {
+  std::vector<ClipSample> GetSamples(Form form, int nLengthSize = 4) const {
     std::vector<ClipSample> samples = clip.samples;
     if (form == Form::kStartCodes) return samples;
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i].data = Frame(pictures[i], form);
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      samples[i].data = Frame(pictures[i], form, nLengthSize);
+    }
     return samples;
   }
 
@@ -213,13 +226,13 @@ INSTANTIATE_TEST_SUITE_P(Encoder, H264Clip,
                          testing::Values("h264-reordered.nut", "h264-interlaced.nut",
                                          "h264-444.nut", "h264-monochrome.nut"));
 
-TEST_P(H264Clip, ArrivesPictureByPictureInEitherFormHoweverItIsCut) {
-  for (const Form form : kBothForms) {
+TEST_P(H264Clip, ArrivesPictureByPictureInEveryFormHoweverItIsCut) {
+  for (const auto [form, nLengthSize] : kClipFramings) {
     for (const bool bBlock : {true, false}) {
       for (const Cut cut : kAllCuts) {
-        SCOPED_TRACE(testing::PrintToString(std::tuple(int(form), bBlock, int(cut))));
-        PacketizerRig rig(Describe(bBlock ? m_video.block : Units(), form));
-        rig.Play(Recut(m_video.GetSamples(form), cut));
+        SCOPED_TRACE(testing::PrintToString(std::tuple(int(form), nLengthSize, bBlock, int(cut))));
+        PacketizerRig rig(Describe(bBlock ? m_video.block : Units(), form, nLengthSize));
+        rig.Play(Recut(m_video.GetSamples(form, nLengthSize), cut));
 
         const Received received = Receive(rig);
         EXPECT_TRUE(received.pictures == (bBlock ? m_video.WithoutParamSets() : m_video.pictures));
@@ -235,6 +248,24 @@ TEST_P(H264Clip, GetsTheEncodersTimesFromTheStreamAlone) {
   PacketizerRig rig(Describe({}, Form::kStartCodes), TimedByStream());
   rig.Play(Recut(m_video.clip.samples, Cut::kWhole));
   EXPECT_EQ(Receive(rig).timestamps, m_video.timestamps);
+}
+
+TEST(H264, ReadsLengthsOfTheSizeThatTheStreamIsDescribedWith) {
+  // The last unit is as long as a length of one byte can say.
+  const Units units = {Sps(), Pps(), Sei(20), Slice{.header = 0x65}, Picture(1), Picture(2, 255)};
+  for (const int nLengthSize : {1, 2, 4}) {
+    for (const bool bBlock : {true, false}) {
+      for (const Cut cut : {Cut::kWhole, Cut::kByByte}) {
+        SCOPED_TRACE(testing::PrintToString(std::tuple(nLengthSize, bBlock, int(cut))));
+        // Without the block, the parameter sets come in the stream and are sent on.
+        const auto first = units.begin() + (bBlock ? 2 : 0);
+        PacketizerRig rig(Describe(Units(units.begin(), first), Form::kLengths, nLengthSize));
+        rig.Play(Recut({{Frame(Units(first, units.end()), Form::kLengths, nLengthSize), 0}}, cut));
+        EXPECT_THAT(Receive(rig).pictures,
+                    ElementsAre(Units(first, units.begin() + 4), Units{units[4]}, Units{units[5]}));
+      }
+    }
+  }
 }
 
 TEST(H264, FitsEveryPacketSizeAndTakesAnotherWhilePaused) {

@@ -26,13 +26,13 @@ bool IsChainOfLengths(std::span<const BYTE> data, DWORD dwSizeLength) {
 }
 
 // For a stream without a configuration block, by its first sample of at least four bytes.
-bool LooksLikeAnnexB(std::span<const BYTE> head) {
-  // A short start code also reads as a length from 256 to 511.
-  if (IsAnnexB(head.data(), kShortStartCodeSize)) {
-    return !IsChainOfLengths(head, CH264Parser::kDefaultSizeLength);
-  }
+bool LooksLikeAnnexB(std::span<const BYTE> head, DWORD dwSizeLength) {
+  // A short start code also reads as a length: of 0 in one or two bytes, from 256 to 511 in four.
+  if (IsAnnexB(head.data(), kShortStartCodeSize)) return !IsChainOfLengths(head, dwSizeLength);
   // What is no likely length is a long start code, padding, or the middle of a unit.
-  return head[0] != 0 || ReadBigEndian(head.data(), CH264Parser::kDefaultSizeLength) <= 1;
+  constexpr DWORD kUnlikelyLength = 1 << 24;
+  const DWORD dwLength = ReadBigEndian(head.data(), dwSizeLength);
+  return dwLength <= 1 || dwLength >= kUnlikelyLength;
 }
 
 // The type or the size of an SEI message (H.264, 7.3.2.3.1).
@@ -50,10 +50,11 @@ DWORD ReadSeiNumber(std::span<const BYTE>& rbsp) {
 CH264Parser::CH264Parser(IParserHandler* pHandler) : CBaseParser(pHandler, kWorkBufferSize) {}
 
 bool CH264Parser::InitParser(const BYTE* pData, DWORD dwLength, DWORD dwSizeLength) {
+  // The first sample needs the size too, to tell lengths from start codes.
+  m_dwSizeLength = std::clamp<DWORD>(dwSizeLength, 1, kDefaultSizeLength);
   if (dwLength < kShortStartCodeSize) return false;
   Reset();
   m_bAnnexB = IsAnnexB(pData, dwLength);
-  m_dwSizeLength = std::clamp<DWORD>(dwSizeLength, 1, kDefaultSizeLength);
   m_bInitialized = true;
   return true;
 }
@@ -115,7 +116,7 @@ const BYTE* CH264Parser::ParseData(const CSampleDescr& rest) {
 // It takes four bytes to tell the form of a stream, and the first samples may have fewer.
 const BYTE* CH264Parser::ReadHead(const CSampleDescr& rest) {
   if (m_dwFieldBytes == 0 && rest.dwLength >= m_field.size()) {
-    m_bAnnexB = LooksLikeAnnexB(rest.Bytes());
+    m_bAnnexB = LooksLikeAnnexB(rest.Bytes(), m_dwSizeLength);
     m_bInitialized = true;
     return ParseData(rest);
   }

@@ -23,7 +23,8 @@ class CH264Parser final : public CBaseParser, private IH264ConfigManager {
   explicit CH264Parser(IParserHandler* pHandler);
 
   // Tells the form of the stream from its first bytes or from its configuration block, and resets
-  // the parser. False for fewer than three bytes. Without this call, the first sample decides.
+  // the parser. False for fewer than three bytes; then, as without this call, the first sample
+  // decides. Either way, each length in the stream has dwSizeLength bytes.
   bool InitParser(const BYTE* pData, DWORD dwLength, DWORD dwSizeLength);
   bool IsInitialized() const { return m_bInitialized; }
 
