@@ -27,6 +27,13 @@ QLCPin::QLCPin(IBaseFilter* pFilter, IPinOwner& owner, CCritSec* pFilterLock,
       m_owner(owner),
       m_pReceiveLock(pReceiveLock) {}
 
+// The pin waits for samples to be pushed to it. A peer that can only be read, such as a file
+// source's, would connect and never send one; refused, it leaves the graph builder to put a
+// splitter between.
+HRESULT QLCPin::CheckConnect(IPin* pPeer) {
+  return Query<IAsyncReader>(pPeer) ? VFW_E_NO_TRANSPORT : S_OK;
+}
+
 void QLCPin::SetSink(IQelBaseModule* pSink) {
   const CAutoLock lock(m_pReceiveLock);
   m_pSink = pSink;

@@ -48,6 +48,7 @@ class QLCPin final : public CBaseInputPin {
   void SetAdmission(Admission admission) { m_gate.SetAdmission(admission); }
 
  private:
+  HRESULT CheckConnect(IPin* pPeer) override;
   HRESULT CompleteConnect(IPin*) override { return m_owner.OnPinConnected(this); }
   HRESULT BreakConnect() override { return m_owner.OnPinDisconnected(this); }
 

@@ -50,6 +50,7 @@ STDMETHODIMP CBasePin::ReceiveConnection(IPin* pPeer, const AM_MEDIA_TYPE* pType
 }
 
 HRESULT CBasePin::AcceptConnection(IPin* pPeer, const CMediaType& type) {
+  RETURN_IF_FAILED(CheckConnect(pPeer));
   if (CheckMediaType(&type) != S_OK) return VFW_E_TYPE_NOT_ACCEPTED;
   m_pConnected = pPeer;
   RETURN_IF_FAILED(SetMediaType(&type));

@@ -60,6 +60,8 @@ class CBasePin : public CUnknown, public IPin, public IQualityControl {
   virtual HRESULT Inactive();
 
  protected:
+  // Whether the pin can work with that peer at all; the first step of a connection.
+  virtual HRESULT CheckConnect(IPin*) { return S_OK; }
   // The last step of a connection; a failure undoes it.
   virtual HRESULT CompleteConnect(IPin*) { return S_OK; }
   // The end of a connection, complete or not. The peer is still set.

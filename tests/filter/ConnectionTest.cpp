@@ -2,6 +2,7 @@
 
 #include "filter/MediaTypes.h"
 #include "filter/StreamDescrBuilders.h"
+#include "support/Clip.h"
 #include "support/ModuleTest.h"
 #include "wintools/Strings.h"
 
@@ -136,6 +137,30 @@ TEST_F(Connection, SeekingGoesToTheSourceOfTheFirstPin) {
   Connect(StreamType(MEDIASUBTYPE_MPEG2_PROGRAM)).Pin().m_pSeeking = pUpstream.Get();
   EXPECT_EQ(pSeeking->GetTimeFormat(&format), S_OK);
   EXPECT_EQ(format, TIME_FORMAT_MEDIA_TIME);
+}
+
+// A file source's pin answers reads, and the renderer waits for samples to be pushed to it.
+TEST_F(Connection, RefusesAPinThatCanOnlyBeReadSoThatAFileGoesThroughASplitter) {
+  const std::filesystem::path file = GetClipPath("system.mpg");
+  CComPtr<IBaseFilter> pReader;
+  ASSERT_EQ(pReader.CreateInstance(CLSID_AsyncReader), S_OK);
+  ASSERT_EQ(Query<IFileSourceFilter>(pReader)->Load(file.c_str(), nullptr), S_OK);
+  ASSERT_EQ(m_graph->AddFilter(pReader, L"Reader"), S_OK);
+  const CComPtr<IPin> pOutput = GetPins(pReader).at(0);
+  const CComPtr<IPin> pInput = GetPins(m_pFilter).at(0);
+  const CMediaType system = StreamType(MEDIASUBTYPE_MPEG1System);
+  EXPECT_EQ(pInput->ReceiveConnection(pOutput, &system), VFW_E_NO_TRANSPORT);
+  EXPECT_TRUE(FAILED(m_graph->ConnectDirect(pOutput, pInput, nullptr)));
+  EXPECT_THAT(GetPinNames(), ElementsAre("Input 0"));
+  ASSERT_EQ(m_graph->RemoveFilter(pReader), S_OK);
+
+  Query<IGraphBuilder>(m_graph.Get())->RenderFile(file.c_str(), nullptr);
+  for (const CComPtr<IPin>& pPin : GetPins(m_pFilter)) {
+    CComPtr<IPin> pPeer;
+    pPin->ConnectedTo(&pPeer);
+    EXPECT_FALSE(Query<IAsyncReader>(pPeer));
+  }
+  Connect(system);
 }
 
 TEST(StreamDescr, HasTheConfigurationAndProfileThatTheFormatBlockReallyHolds) {

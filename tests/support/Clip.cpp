@@ -5,9 +5,13 @@
 
 namespace Support {
 
-Clip Clip::Load(const std::string& name) {
+std::filesystem::path GetClipPath(const std::string& name) {
   const std::filesystem::path program = GetModulePath(nullptr);
-  const std::string path = (program.parent_path() / "clips" / name).string();
+  return program.parent_path() / "clips" / name;
+}
+
+Clip Clip::Load(const std::string& name) {
+  const std::string path = GetClipPath(name).string();
   const std::string file = ReadTextFile(path);
   return {Example::Clip::Load(path), Bytes(file.begin(), file.end())};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,12 @@ namespace Support {
 
 using Example::ClipSample;
 
+// The file of a clip of tests/clips/CMakeLists.txt, as FFmpeg has made it.
+std::filesystem::path GetClipPath(const std::string& name);
+
 // A clip of tests/clips/CMakeLists.txt, as FFmpeg has taken it apart. A test program that loads
 // one NEEDS clips.
+
 struct Clip : Example::Clip {
   static Clip Load(const std::string& name);
 
