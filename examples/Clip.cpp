@@ -40,6 +40,10 @@ std::vector<BYTE> ExtractParameterSets(const std::vector<BYTE>& record) {
   return sets;
 }
 
+bool IsAvcRecord(const Clip& clip) {
+  return clip.codec == "h264" && !clip.config.empty() && clip.config[0] == 1;
+}
+
 }  // namespace
 
 Clip Clip::Load(const std::string& path) {
@@ -63,8 +67,14 @@ Clip Clip::Load(const std::string& path) {
 }
 
 std::vector<BYTE> Clip::GetDecoderConfig() const {
-  const bool bRecord = codec == "h264" && !config.empty() && config[0] == 1;
-  return bRecord ? ExtractParameterSets(config) : config;
+  return IsAvcRecord(*this) ? ExtractParameterSets(config) : config;
+}
+
+// ISO/IEC 14496-15, 5.2.4.1: lengthSizeMinusOne is in the low bits of the record's fifth byte.
+DWORD Clip::GetNalLengthSize() const {
+  constexpr std::size_t kLengthSizeByte = 4;
+  if (!IsAvcRecord(*this) || config.size() <= kLengthSizeByte) return 0;
+  return (config[kLengthSizeByte] & 3) + 1;
 }
 
 }  // namespace Example

@@ -20,6 +20,8 @@ struct Clip {
 
   // The configuration in the form that a media type carries.
   std::vector<BYTE> GetDecoderConfig() const;
+  // For H.264 behind lengths, the bytes of each, which MPEG2VIDEOINFO keeps in dwFlags; else 0.
+  DWORD GetNalLengthSize() const;
 
   std::string codec;
   DWORD dwSampleRate = 0;

@@ -58,6 +58,7 @@ ClipMediaType::ClipMediaType(const Clip& clip) : AM_MEDIA_TYPE{} {
     const std::vector<BYTE> config = clip.GetDecoderConfig();
     MPEG2VIDEOINFO video{};
     video.cbSequenceHeader = static_cast<DWORD>(config.size());
+    video.dwFlags = clip.GetNalLengthSize();
     SetFormat(FORMAT_MPEG2Video, &video, offsetof(MPEG2VIDEOINFO, dwSequenceHeader), config);
   } else if (majortype == MEDIATYPE_Audio) {
     // MPEG-2 added the sample rates below 32 kHz.

@@ -33,6 +33,20 @@ def as_latm(clip):
     return replace(clip, codec="latm", config=mux_config, samples=elements)
 
 
+def with_short_lengths(clip):
+    """H.264 behind lengths of two bytes in place of four (ISO/IEC 14496-15, 5.2.4.1)."""
+    samples = []
+    for sample in clip.samples:
+        units = []
+        while sample:
+            size = int.from_bytes(sample[:4], "big")
+            units.append(size.to_bytes(2, "big") + sample[4:4 + size])
+            sample = sample[4 + size:]
+        samples.append(b"".join(units))
+    config = clip.config[:4] + bytes([clip.config[4] & 0xFC | 1]) + clip.config[5:]
+    return replace(clip, config=config, samples=samples)
+
+
 # Clips of tests/clips/CMakeLists.txt, and the form in which each is delivered.
 ELEMENTARY_STREAMS = [
     ("mpeg1.nut", as_is),
@@ -43,6 +57,7 @@ ELEMENTARY_STREAMS = [
     ("h263.3gp", as_is),
     ("h263-plus.avi", as_is),
     ("h264-lengths.mp4", as_is),
+    ("h264-lengths.mp4", with_short_lengths),
     ("h264-reordered.nut", as_is),
     ("h264-reordered.nut", without_config),
     ("mpeg1-layer2.mp2", as_is),
