@@ -154,6 +154,7 @@ TEST_F(Connection, RefusesAPinThatCanOnlyBeReadSoThatAFileGoesThroughASplitter) 
   EXPECT_THAT(GetPinNames(), ElementsAre("Input 0"));
   ASSERT_EQ(m_graph->RemoveFilter(pReader), S_OK);
 
+  // The graph builder goes on to the system's splitters. Whatever it connects, no reader's pin.
   Query<IGraphBuilder>(m_graph.Get())->RenderFile(file.c_str(), nullptr);
   for (const CComPtr<IPin>& pPin : GetPins(m_pFilter)) {
     CComPtr<IPin> pPeer;
