@@ -16,7 +16,6 @@ std::filesystem::path GetClipPath(const std::string& name);
 
 // A clip of tests/clips/CMakeLists.txt, as FFmpeg has taken it apart. A test program that loads
 // one NEEDS clips.
-
 struct Clip : Example::Clip {
   static Clip Load(const std::string& name);
 
