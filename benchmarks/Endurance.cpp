@@ -4,6 +4,7 @@
 #include "benchmarks/Measurements.h"
 #include "endurance/Broadcast.h"
 #include "endurance/Rounds.h"
+#include "support/Process.h"
 #include "wintools/Strings.h"
 
 namespace Benchmarks {
@@ -11,16 +12,9 @@ namespace {
 
 using WinTools::FormatString;
 
-// What Windows calls private bytes. Wine's own counter has only the pages that have been written
-// to, and so rises for minutes while a slow stream makes its first way round its queue.
-double GetPrivateMegabytes() {
-  std::size_t bytes = 0;
-  MEMORY_BASIC_INFORMATION region;
-  for (const BYTE* p = nullptr; VirtualQuery(p, &region, sizeof(region)); p += region.RegionSize) {
-    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
-  }
-  return bytes / 1e6;
-}
+// Committed, not written to: Wine's own counter rises for minutes while a slow stream makes its
+// first way round its queue.
+double GetPrivateMegabytes() { return Support::CountPrivateBytes() / 1e6; }
 
 Figure CompareCounts(const std::string& name, DWORD dwBefore, DWORD dwAfter) {
   return {name, FormatString("%lu after, %lu before", dwAfter, dwBefore), "the same",

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "logging/Logging.h"
 #include "platform/Result.h"
 #include "wintools/Strings.h"
 
@@ -17,13 +18,16 @@ constexpr DWORD kAcceptRetryMs = 100;
 // accept has succeeded. So the listener is also tried without a signal, at this interval.
 constexpr DWORD kAcceptPollMs = 500;
 
+// Each client has a thread and a queue of up to a megabyte. Anyone who can reach the port could
+// otherwise take the host's memory and threads, one connection at a time.
+constexpr std::size_t kMaxClients = 100;
+
 }  // namespace
 
 HRESULT CQelTcpSender::PutData(const BYTE* pData, DWORD dwLength, LONGLONG /*llTime*/) {
   const CAutoLockCS lock(&m_clientLock);
   for (const auto& pClient : m_clients) pClient->send_data(pData, dwLength);
-  std::erase_if(m_clients, [](const auto& pClient) { return pClient->HasFailed(); });
-  m_nClients = static_cast<int>(m_clients.size());
+  ForgetFailedClients();
   return S_OK;
 }
 
@@ -78,12 +82,28 @@ HRESULT CQelTcpSender::process() {
 
 // The client starts under the lock, so that one who has seen the header misses no later packet.
 HRESULT CQelTcpSender::AddClient(CSocket connection) {
+  if (IsFull()) {
+    LOG_ERROR("Refuse client - %d clients are served already", static_cast<int>(kMaxClients));
+    return E_FAIL;
+  }
   TcpClientPtr pClient(new CQelTcpSenderClient(std::move(connection)));
   const CAutoLockCS lock(&m_clientLock);
   RETURN_IF_FAILED(pClient->Start());
   m_clients.push_back(std::move(pClient));
   m_nClients = static_cast<int>(m_clients.size());
   return S_OK;
+}
+
+// Only this thread adds clients, so the answer holds until it adds one.
+bool CQelTcpSender::IsFull() {
+  const CAutoLockCS lock(&m_clientLock);
+  ForgetFailedClients();
+  return m_clients.size() >= kMaxClients;
+}
+
+void CQelTcpSender::ForgetFailedClients() {
+  std::erase_if(m_clients, [](const auto& pClient) { return pClient->HasFailed(); });
+  m_nClients = static_cast<int>(m_clients.size());
 }
 
 }  // namespace Qelcaster

@@ -29,7 +29,11 @@ class CQelTcpSender final : public CQelBaseSender, private WinTools::CThreadCtrl
   HRESULT ConfigSocket(CSocket& listener, const NetworkSettings& settings);
 
   HRESULT process() override;
+  // A client beyond the limit is refused, and its connection closed.
   HRESULT AddClient(CSocket connection);
+  bool IsFull();
+  // Under the client lock.
+  void ForgetFailedClients();
 
   WinTools::syncObjects::CEventObj m_connecting{WinTools::syncObjects::EventReset::kManual};
   CSocket m_listener;

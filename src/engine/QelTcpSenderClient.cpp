@@ -1,5 +1,6 @@
 #include "engine/QelTcpSenderClient.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -38,7 +39,6 @@ std::string MakeResponseHeader() {
 
 CQelTcpSenderClient::CQelTcpSenderClient(CSocket connection) : m_socket(std::move(connection)) {
   const std::string header = MakeResponseHeader();
-  m_batch.reserve(2 * kBatchSize);
   m_batch.assign(header.begin(), header.end());
 }
 
@@ -50,7 +50,9 @@ CQelTcpSenderClient::~CQelTcpSenderClient() {
 
 HRESULT CQelTcpSenderClient::send_data(const BYTE* pData, DWORD dwLength) {
   const CSampleDescr packet = {pData, dwLength, kNoTime, kNoTime};
-  if (!m_queue.Push(packet)) {
+  bool bQueued = m_queue.Push(packet);
+  while (!bQueued && GrowQueue()) bQueued = m_queue.Push(packet);
+  if (!bQueued) {
     m_queue.Clear();
     if (!m_queue.Push(packet)) return E_OUTOFMEMORY;
   }
@@ -90,6 +92,13 @@ HRESULT CQelTcpSenderClient::send_packet() {
     m_batchSent += nSent;
   }
   return S_OK;
+}
+
+bool CQelTcpSenderClient::GrowQueue() {
+  const DWORD dwSize = m_queue.GetSpace().dwTotal;
+  if (dwSize >= kMaxQueueSize) return false;
+  m_queue.Resize(std::min(2 * dwSize, kMaxQueueSize));
+  return m_queue.GetSpace().dwTotal > dwSize;
 }
 
 bool CQelTcpSenderClient::TakeBatch() {

@@ -1,9 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <list>
 #include <regex>
+#include <thread>
 
 #include "engine/ModuleRig.h"
 #include "engine/QelTcpSender.h"
+#include "support/Process.h"
 #include "support/Sockets.h"
 
 namespace Qelcaster {
@@ -12,6 +15,11 @@ namespace {
 using namespace Support;
 
 constexpr WORD kPort = 23'100;
+
+// The most clients that a sender serves at once.
+constexpr int kMaxClients = 100;
+// What a client that reads nothing has the system hold for it.
+constexpr int kSmallReceiveBuffer = 4096;
 
 class TcpSender : public testing::Test {
  protected:
@@ -22,6 +30,13 @@ class TcpSender : public testing::Test {
 
   bool HasClients(int nCount) {
     return GetStatus(m_sender) == "Count of client connections: " + std::to_string(nCount);
+  }
+
+  // Clients that read nothing, once the sender counts them.
+  void Connect(std::list<TcpClient>& clients, int nCount) {
+    const int nBefore = static_cast<int>(clients.size());
+    for (int i = 0; i < nCount; ++i) clients.emplace_back(kPort, kSmallReceiveBuffer);
+    ASSERT_TRUE(WaitUntil([&] { return HasClients(nBefore + nCount); }));
   }
 
   CQelTcpSender m_sender;
@@ -68,6 +83,20 @@ TEST_F(TcpSender, DeliversItsLastPacketBeforeItClosesAndListensAgainAtTheNextRun
   }
 }
 
+TEST_F(TcpSender, AClientThatFallsBehindByLessThanAMegabyteLosesNothing) {
+  constexpr std::size_t kPacketSize = 50'000;
+  constexpr BYTE kPackets = 19;
+  std::list<TcpClient> clients;
+  Connect(clients, 1);
+  for (BYTE number = 1; number <= kPackets; ++number) Put(m_sender, Bytes(kPacketSize, number));
+
+  TcpClient& client = clients.front();
+  EXPECT_EQ(client.Receive(kTcpHeaderSize).size(), kTcpHeaderSize);
+  for (BYTE number = 1; number <= kPackets; ++number) {
+    ASSERT_EQ(client.Receive(kPacketSize), Bytes(kPacketSize, number));
+  }
+}
+
 TEST_F(TcpSender, AClientThatStopsReadingLosesWholePacketsAndHarmsNoOther) {
   constexpr std::size_t kPacketSize = 50'001;
   constexpr BYTE kPackets = 240;  // Far more than the queue and the system's buffers hold.
@@ -95,6 +124,47 @@ TEST_F(TcpSender, AClientThatStopsReadingLosesWholePacketsAndHarmsNoOther) {
   }
   EXPECT_LT(nReceived, kPackets);
   EXPECT_EQ(m_sender.Stop(), S_OK) << "with one client still stalled";
+}
+
+// Under Wine a thread's whole stack is committed when it starts.
+std::size_t MeasureThreadCost() {
+  constexpr int kThreads = 20;
+  const WinTools::syncObjects::CEventObj end(WinTools::syncObjects::EventReset::kManual);
+  const std::size_t before = CountPrivateBytes();
+  std::list<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i) threads.emplace_back([&] { end.Wait(); });
+  const std::size_t cost = (CountPrivateBytes() - before) / kThreads;
+  SetEvent(end.Get());
+  for (std::thread& thread : threads) thread.join();
+  return cost;
+}
+
+TEST_F(TcpSender, ManyClientsThatReadNothingCostLittleMemoryBesidesTheirThreads) {
+  // A full queue would be a megabyte.
+  constexpr std::size_t kMaxBytesPerClient = 256 * 1024;
+  const std::size_t threadCost = MeasureThreadCost();
+  std::list<TcpClient> clients;
+  Connect(clients, 1);
+  const std::size_t before = CountPrivateBytes();
+  Connect(clients, kMaxClients - 1);
+  Put(m_sender, Bytes(1000));
+  const std::size_t cost = (CountPrivateBytes() - before) / (kMaxClients - 1);
+  EXPECT_LT(cost, threadCost + kMaxBytesPerClient) << "a thread costs " << threadCost;
+}
+
+TEST_F(TcpSender, ClosesAConnectionBeyondItsLimitAndServesTheOthersWhole) {
+  std::list<TcpClient> clients;
+  Connect(clients, kMaxClients);
+  TcpClient refused(kPort);
+  EXPECT_EQ(refused.Receive(1), Bytes());
+
+  const Bytes packets[] = {Bytes(1000, 1), Bytes(60'000, 2), Bytes(1, 3)};
+  for (const Bytes& packet : packets) Put(m_sender, packet);
+  EXPECT_TRUE(HasClients(kMaxClients));
+  for (TcpClient& client : clients) {
+    ASSERT_EQ(client.Receive(kTcpHeaderSize).size(), kTcpHeaderSize);
+    for (const Bytes& packet : packets) ASSERT_EQ(client.Receive(packet.size()), packet);
+  }
 }
 
 TEST_F(TcpSender, SaysWhenItCannotListen) {

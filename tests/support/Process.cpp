@@ -36,6 +36,15 @@ DWORD CountThreads() {
   return dwCount;
 }
 
+std::size_t CountPrivateBytes() {
+  std::size_t bytes = 0;
+  MEMORY_BASIC_INFORMATION region;
+  for (const BYTE* p = nullptr; VirtualQuery(p, &region, sizeof(region)); p += region.RegionSize) {
+    if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
+  }
+  return bytes;
+}
+
 TempFolder::TempFolder() {
   static int nMade = 0;
   m_path = std::filesystem::temp_directory_path() /

@@ -10,6 +10,9 @@ namespace Support {
 // What this process holds, to show that something has left nothing behind.
 DWORD CountHandles();
 DWORD CountThreads();
+// What Windows calls private bytes. Wine's own counter has only the pages that have been written
+// to.
+std::size_t CountPrivateBytes();
 
 // An empty folder that is deleted with all that has been put into it.
 class TempFolder {

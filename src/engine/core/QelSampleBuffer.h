@@ -19,7 +19,11 @@ class QelSampleBuffer {
     DWORD dwFree;
   };
 
-  explicit QelSampleBuffer(DWORD dwSize) { Resize(dwSize); }
+  // The count is of packets that fit before their list has to grow.
+  explicit QelSampleBuffer(DWORD dwSize, std::size_t initialPacketCount = kInitialPacketCount)
+      : m_packets(initialPacketCount) {
+    Resize(dwSize);
+  }
 
   // Copies the packet; false when there is no room for it in one piece.
   bool Push(const CSampleDescr& packet);
@@ -58,7 +62,7 @@ class QelSampleBuffer {
 
   WinTools::syncObjects::CCritSecObj m_consumerLock;
   WinTools::syncObjects::CCritSecObj m_queueLock;
-  CRingQueue<CSampleDescr> m_packets{kInitialPacketCount};
+  CRingQueue<CSampleDescr> m_packets;
   std::unique_ptr<BYTE[]> m_pBlock;
   DWORD m_dwCapacity = 0;
 };
