@@ -12,6 +12,11 @@ namespace {
 // Packets are gathered up to this size for one call of send. The last may be as large again.
 constexpr std::size_t kBatchSize = 65'536;
 
+// Wine has been seen to drop the signal for a waiting connection, and a client whose signal for
+// room were lost would wait for ever. So a full socket is also tried without a signal, at this
+// interval, which a full queue outlasts several times at the rates of a stream.
+constexpr DWORD kWritablePollMs = 100;
+
 // Not quite HTTP, but what clients expect to the byte: bare line feeds, the local time on a
 // 12-hour clock called GMT, no year, and a zero byte at the end.
 std::string MakeResponseHeader() {
@@ -68,7 +73,7 @@ HRESULT CQelTcpSenderClient::process() {
   const HRESULT hr = send_packet();
   if (hr == S_OK) {
     m_dataSignal.SleepUnless([this] { return m_queue.GetCount() > 0 || IsStopRequested(); });
-  } else if (hr == S_FALSE && !m_socket.WaitForEvent(m_writable, GetStopEvent())) {
+  } else if (hr == S_FALSE && !m_socket.WaitForEvent(m_writable, GetStopEvent(), kWritablePollMs)) {
     return E_FAIL;
   }
   return hr;

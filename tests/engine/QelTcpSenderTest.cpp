@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <list>
+#include <memory>
 #include <regex>
 #include <thread>
 
@@ -124,6 +126,91 @@ TEST_F(TcpSender, AClientThatStopsReadingLosesWholePacketsAndHarmsNoOther) {
   }
   EXPECT_LT(nReceived, kPackets);
   EXPECT_EQ(m_sender.Stop(), S_OK) << "with one client still stalled";
+}
+
+// Numbered packets at a steady rate, far below what the queue of a client that reads would need
+// to overflow, from a thread of its own, until the number given.
+class Feeder {
+ public:
+  static constexpr std::size_t kPacketSize = 7 * 188;
+  static constexpr DWORD kPacketsPerSecond = 400;
+
+  explicit Feeder(IQelStream& sender) : m_thread([this, &sender] { Feed(sender); }) {}
+  ~Feeder() {
+    m_nLast = 0;
+    m_thread.join();
+  }
+
+  DWORD GetSent() const { return m_nSent; }
+  void StopAt(DWORD nLast) { m_nLast = nLast; }
+
+ private:
+  void Feed(IQelStream& sender) {
+    const ULONGLONG ullStart = GetTickCount64();
+    while (m_nSent < m_nLast) {
+      const ULONGLONG ullDue = (GetTickCount64() - ullStart) * kPacketsPerSecond / 1000;
+      for (; m_nSent < std::min<ULONGLONG>(ullDue, m_nLast); ++m_nSent) {
+        Bytes packet(kPacketSize);
+        std::memcpy(packet.data(), &m_nSent, sizeof(DWORD));
+        Put(sender, packet);
+      }
+      Sleep(1);
+    }
+  }
+
+  std::atomic<DWORD> m_nSent = 0;
+  std::atomic<DWORD> m_nLast = MAXDWORD;
+  std::thread m_thread;
+};
+
+// Reads all it is sent, as fast as it can, on a thread of its own. Counts the numbered packets
+// and the gaps between them.
+class Reader {
+ public:
+  Reader() : m_thread([this] { Read(); }) {}
+  // Once the sender has closed the connection.
+  ~Reader() { m_thread.join(); }
+
+  DWORD GetNext() const { return m_nNext; }
+  int GetGaps() const { return m_nGaps; }
+
+ private:
+  void Read() {
+    if (m_client.Receive(kTcpHeaderSize).size() != kTcpHeaderSize) return;
+    for (Bytes packet;
+         (packet = m_client.Receive(Feeder::kPacketSize)).size() == Feeder::kPacketSize;) {
+      DWORD nNumber = 0;
+      std::memcpy(&nNumber, packet.data(), sizeof(DWORD));
+      if (m_bStarted && nNumber != m_nNext) ++m_nGaps;
+      m_bStarted = true;
+      m_nNext = nNumber + 1;
+    }
+  }
+
+  TcpClient m_client{kPort};
+  bool m_bStarted = false;
+  std::atomic<DWORD> m_nNext = 0;
+  std::atomic<int> m_nGaps = 0;
+  std::thread m_thread;
+};
+
+TEST_F(TcpSender, AClientThatReadsLosesNothingWhileOthersStallAndConnect) {
+  std::list<TcpClient> stalled;
+  Connect(stalled, 10);
+  Feeder feeder(m_sender);
+  Reader reader;
+  std::list<Reader> later;
+  const std::shared_ptr<void> closeConnections(nullptr, [this](void*) { m_sender.Stop(); });
+  ASSERT_TRUE(WaitUntil([&] { return reader.GetNext() > 0; }));
+
+  later.resize(20);
+  ASSERT_TRUE(WaitUntil([&] { return HasClients(31); }));
+  ASSERT_TRUE(WaitUntil(
+      [&] { return std::ranges::all_of(later, [](const Reader& r) { return r.GetNext() > 0; }); }));
+  const DWORD nLast = feeder.GetSent() + Feeder::kPacketsPerSecond;
+  feeder.StopAt(nLast);
+  EXPECT_TRUE(WaitUntil([&] { return reader.GetNext() == nLast; })) << reader.GetNext();
+  EXPECT_EQ(reader.GetGaps(), 0);
 }
 
 // Under Wine a thread's whole stack is committed when it starts.
