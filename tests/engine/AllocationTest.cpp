@@ -30,6 +30,11 @@ using namespace Support;
 
 constexpr WORD kPort = 23'300;
 
+// A TCP client that reads nothing soon stalls. Its queue grows as it falls behind, and is warm
+// once it has reached its largest size, a megabyte: these rounds put the clip 16 times.
+constexpr int kWarmUpRounds = 8;
+constexpr int kSmallReceiveBuffer = 4096;
+
 TEST(DataPath, AllocatesNothingOnceItIsWarm) {
   const struct {
     QelTransport transport;
@@ -49,7 +54,9 @@ TEST(DataPath, AllocatesNothingOnceItIsWarm) {
     IQelBaseModule* pPipe = pEngine->AddMediaStream({.type = QelStreamType::kMpeg2Transport});
     ASSERT_EQ(pEngine->RunEngine(), S_OK);
     std::optional<TcpClient> client;
-    if (c.transport == QelTransport::kRtpOverTcp) client.emplace(kPort).Receive(kTcpHeaderSize);
+    if (c.transport == QelTransport::kRtpOverTcp) {
+      client.emplace(kPort, kSmallReceiveBuffer).Receive(kTcpHeaderSize);
+    }
 
     const auto isQueueEmpty = [&] {
       VARIANT usage{};
@@ -61,7 +68,7 @@ TEST(DataPath, AllocatesNothingOnceItIsWarm) {
       Put(*pPipe, file);
       return WaitUntil(isQueueEmpty) ? g_nAllocations - nBefore : -1;
     };
-    countAllocations();
+    for (int i = 0; i < kWarmUpRounds; ++i) countAllocations();
     EXPECT_EQ(countAllocations(), 0) << static_cast<int>(c.transport);
   }
 }
