@@ -129,6 +129,9 @@ void PlayScript(std::span<const BYTE> script) {
   stream.dwClockRate = setup.dwClockRate;
   stream.dwChannels = setup.dwChannels;
   stream.SetDecoderConfig(decoderConfig);
+  if (setup.nalLengthSize >= 1 && setup.nalLengthSize <= 4) {
+    stream.dwNalLengthSize = setup.nalLengthSize;
+  }
 
   if (stream.type == QelStreamType::kH264) sdp::GetSpropParameterSets(stream);
   Player(stream, static_cast<QelTransport>(setup.transport % 4)).Play(setup.settings, script);

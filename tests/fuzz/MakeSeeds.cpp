@@ -61,9 +61,12 @@ void AddRecord(Bytes& script, const Record& record, std::span<const BYTE> data) 
 
 Bytes MakeScript(QelStreamType type, const Clip& clip, const Variant& variant) {
   const bool bAudio = GetStreamCategory(type) == QelStreamCategory::kAudio;
-  const Setup setup = {static_cast<BYTE>(type), static_cast<BYTE>(QelTransport::kRtpOverUdp),
-                       variant.settings, bAudio ? clip.dwSampleRate : kVideoClockRate,
-                       clip.dwChannels};
+  const Setup setup = {.streamType = static_cast<BYTE>(type),
+                       .transport = static_cast<BYTE>(QelTransport::kRtpOverUdp),
+                       .settings = variant.settings,
+                       .dwClockRate = bAudio ? clip.dwSampleRate : kVideoClockRate,
+                       .dwChannels = clip.dwChannels,
+                       .nalLengthSize = static_cast<BYTE>(clip.GetNalLengthSize())};
   Bytes script;
   AddRecord(script, setup, variant.bWithConfig ? clip.GetDecoderConfig() : Bytes());
 

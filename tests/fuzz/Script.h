@@ -28,6 +28,7 @@ struct Setup {
   Settings settings;
   DWORD dwClockRate;
   DWORD dwChannels;
+  BYTE nalLengthSize;  // Of the lengths before H.264 units; any value but 1 to 4 stands for 4.
 };
 
 // What happens before the sample of a step is put. Any other value does nothing.
