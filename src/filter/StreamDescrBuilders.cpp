@@ -78,23 +78,25 @@ std::span<const BYTE> BytesAfter(std::span<const BYTE> block, std::size_t offset
   return block.subspan(std::min(offset, block.size()));
 }
 
+// A DWORD field of a format block; 0 when the block ends before the field does.
+DWORD ReadField(std::span<const BYTE> block, std::size_t offset) {
+  const std::span<const BYTE> field = BytesAfter(block, offset);
+  DWORD dwValue = 0;
+  if (field.size() >= sizeof(dwValue)) std::memcpy(&dwValue, field.data(), sizeof(dwValue));
+  return dwValue;
+}
+
 std::span<const BYTE> GetSequenceHeader(std::span<const BYTE> format) {
   const std::span<const BYTE> rest = BytesAfter(format, offsetof(MPEG2VIDEOINFO, dwSequenceHeader));
-  if (rest.empty()) return {};
-  DWORD dwLength;
-  std::memcpy(&dwLength, &format[offsetof(MPEG2VIDEOINFO, cbSequenceHeader)], sizeof(dwLength));
+  const DWORD dwLength = ReadField(format, offsetof(MPEG2VIDEOINFO, cbSequenceHeader));
   return rest.first(dwLength <= rest.size() ? dwLength : 0);
 }
 
 // MPEG2VIDEOINFO keeps in dwFlags the bytes of the length before each NAL unit of H.264. A value
 // that no stream has, or a block too short to hold it, leaves the usual four.
 DWORD FindNalLengthSize(const CMediaType& type) {
-  const std::span<const BYTE> flags = BytesAfter(type.Format(), offsetof(MPEG2VIDEOINFO, dwFlags));
-  if (type.formattype != FORMAT_MPEG2Video || flags.size() < sizeof(DWORD)) {
-    return Qelcaster::kDefaultNalLengthSize;
-  }
-  DWORD dwFlags;
-  std::memcpy(&dwFlags, flags.data(), sizeof(dwFlags));
+  if (type.formattype != FORMAT_MPEG2Video) return Qelcaster::kDefaultNalLengthSize;
+  const DWORD dwFlags = ReadField(type.Format(), offsetof(MPEG2VIDEOINFO, dwFlags));
   return dwFlags == 1 || dwFlags == 2 ? dwFlags : Qelcaster::kDefaultNalLengthSize;
 }
 
